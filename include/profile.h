@@ -1,0 +1,20 @@
+// Save slots, the weapons shop and the duel profiles.
+#pragma once
+
+// Reads the current slot into the campaign state, or starts a new game there.
+int open_campaign_slot();
+// Writes the campaign state into the current slot's file (resume level
+// level + 1). Returns false when the slot could not be written.
+bool save_campaign_slot();
+// Removes slot n's file (1 to 5) and plays the delete sound.
+void delete_slot(int n);
+// Reads player_slot[row]'s record into that player's profile: 0 loaded,
+// 1 the slot's file could not be opened (nothing changed).
+int load_duel_profile(int row);
+// The shop "MULTIPLAY-WAFFEN KAUFEN", ending with the save. Returns 0 when
+// the game was saved, -1 when the save failed.
+int run_shop();
+// "Laden": both players choose a slot. True when the match may start.
+bool choose_duel_slots();
+// "Benutzer": both profiles edited by hand. True when the match may start.
+bool edit_duel_profiles();

@@ -1,0 +1,16 @@
+// Setting up the platform for a run: the binary's main, the scripted runner
+// and the tests use these.
+#pragma once
+
+#include <functional>
+
+// Chooses the window or headless implementation from the run's options and
+// loads the script and trace they name. A bad script ends the run with 2.
+void platform_start();
+// Tests: replaces the scripted held state; the hook gets the script's mask
+// and returns the controls to hold.
+void platform_set_input_hook(std::function<unsigned(unsigned)> hook);
+// Milliseconds since the run began (virtual headless).
+unsigned long sys_now_ms();
+// Frames presented since the run began.
+unsigned long sys_frames_presented();

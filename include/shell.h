@@ -1,0 +1,66 @@
+// The game shell: frame presentation and palette cycling, the waits on the
+// pad, the main menu with the menu pattern's helpers, start-up and shutdown.
+#pragma once
+
+#include <allegro.h>
+
+// ---- Colours every menu uses -------------------------------------------------
+constexpr int MENU_BACKGROUND = 1;  // colour the menu screen is cleared to
+constexpr int MENU_TITLE = 4;       // colour of a menu's title
+constexpr int MENU_ENTRY = 7;       // colour of an entry
+constexpr int MENU_CURSOR = 14;     // colour of the entry under the cursor
+
+// ---- Play area ----------------------------------------------------------------
+constexpr int PLAY_W = 320;         // width of back_buffer
+constexpr int PLAY_H = 200;         // height of back_buffer
+constexpr int PLAY_AREA_ROW = 20;   // screen row where the play area begins
+
+// ---- Frame presentation and palette cycling -----------------------------------
+constexpr int CYCLE_CURSORS = 13;   // animated palette entries
+constexpr int CYCLE_PERIOD = 10;    // a step every CYCLE_PERIOD + 1 frames
+
+extern int cycle_enabled;                // 1 while the campaign runs
+extern int cycle_tick;                   // frames counted while cycling is on
+extern int cycle_index[CYCLE_CURSORS];   // source cursors of the 13 entries
+extern int cycle_dir;                    // +1 or -1, shared by cursors 11 and 12
+
+// Ends every frame: steps the cycling, copies back_buffer to screen row 20.
+void present_frame();
+// Puts every cycling cursor at its start value and the direction at +1.
+void cycle_init();
+// One step of the palette animation; only present_frame calls it.
+void cycle_step();
+
+// ---- Pad state and waits --------------------------------------------------------
+inline bool stick_left() { return joy[0].stick[0].axis[0].d1 != 0; }
+inline bool stick_right() { return joy[0].stick[0].axis[0].d2 != 0; }
+inline bool stick_up() { return joy[0].stick[0].axis[1].d1 != 0; }
+inline bool stick_down() { return joy[0].stick[0].axis[1].d2 != 0; }
+inline bool button_held(int button) { return joy[0].button[button].b != 0; }
+
+// Returns once joystick's buttons match wanted (1 some down, 0 all up).
+void wait_buttons(int joystick, int wanted);
+// Waits until all buttons are up, then until one is down.
+void wait_any_button();
+// Returns once none of the four stick directions is held.
+void wait_stick_centred();
+
+// The menu pattern's cursor step: stick up, then stick down, on the same poll,
+// each wrapping around `entries`.
+void move_menu_cursor(int entries);
+
+// ---- Main menu, start-up and shutdown --------------------------------------------
+// The hub: "Einzelspieler", "Mehrspieler", "Ende". Returns only when the menu
+// program could not be started.
+void run_main_menu();
+// Unloads the data, shuts Allegro down and starts the console's menu program.
+void shutdown_game();
+// Start-up and title sequence, then the main menu. The program's body.
+int run_game();
+
+// ---- The data file catalogue --------------------------------------------------------
+// Checks every object 0-87 for its type and size. Returns nullptr when the
+// file is good, else a message naming the first bad index and what it needs.
+const char *check_catalogue(const DATAFILE *data);
+// Writes one line to log.txt and stderr, then ends the run with status.
+[[noreturn]] void fatal_error(const char *message, int status);

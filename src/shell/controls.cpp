@@ -1,0 +1,37 @@
+// The waits on the pad that every screen uses between its steps, and the
+// menu pattern's cursor step.
+#include "game_state.h"
+#include "platform.h"
+#include "shell.h"
+
+namespace {
+constexpr unsigned POLL_REST_MS = 5;  // pause between two polls of a wait
+}
+
+void wait_buttons(int joystick, int wanted) {
+  int held;
+  do {
+    held = 0;
+    sys_poll_joystick();
+    for (int i = 0; i < joy[joystick].num_buttons; i++)
+      if (joy[joystick].button[i].b) held = 1;
+    sys_rest(POLL_REST_MS);
+  } while (held != wanted);
+}
+
+void wait_any_button() {
+  wait_buttons(0, 0);
+  wait_buttons(0, 1);
+}
+
+void wait_stick_centred() {
+  do {
+    sys_poll_joystick();
+    sys_rest(POLL_REST_MS);
+  } while (stick_left() || stick_right() || stick_up() || stick_down());
+}
+
+void move_menu_cursor(int entries) {
+  if (stick_up() && --menu_choice < 1) menu_choice = entries;
+  if (stick_down() && ++menu_choice > entries) menu_choice = 1;
+}

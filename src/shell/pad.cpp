@@ -1,0 +1,73 @@
+// The pad layer. On the console joystick 0 was its own pad; here the keyboard,
+// a gamepad and the scripted runner all reduce to one mask of held controls,
+// which this layer writes into joy[0] the way the pad's driver did.
+#include "pad.h"
+
+#include <allegro.h>
+
+#include "platform.h"
+
+std::vector<pad_key> pad_key_map = {
+    {CTL_UP, KEY_UP},        {CTL_DOWN, KEY_DOWN},     {CTL_LEFT, KEY_LEFT},
+    {CTL_RIGHT, KEY_RIGHT},  {CTL_B, KEY_SPACE},       {CTL_B, KEY_ENTER},
+    {CTL_B, KEY_D},          {CTL_X, KEY_ESC},         {CTL_X, KEY_S},
+    {CTL_Y, KEY_W},          {CTL_A, KEY_A},           {CTL_R, KEY_LCONTROL},
+    {CTL_L, KEY_RCONTROL},   {CTL_CLICK, KEY_TAB},     {CTL_DEL, KEY_DEL},
+    {CTL_RSHIFT, KEY_RSHIFT}, {CTL_1, KEY_1},          {CTL_2, KEY_2},
+};
+
+namespace {
+
+// The pad's buttons in joystick order, with the names its driver gives them.
+struct pad_button {
+  unsigned control;
+  const char *name;
+};
+constexpr pad_button PAD_BUTTON_TABLE[PAD_BUTTONS] = {
+    {CTL_B, "B"}, {CTL_X, "X"}, {CTL_Y, "Y"}, {CTL_A, "A"},
+    {CTL_R, "R"}, {CTL_L, "L"}, {CTL_CLICK, "Click"},
+};
+
+// The duel keys: they live in `key`, not in the pad.
+constexpr pad_key DUEL_KEYS[] = {
+    {CTL_DEL, KEY_DEL}, {CTL_RSHIFT, KEY_RSHIFT}, {CTL_1, KEY_1}, {CTL_2, KEY_2}};
+
+constexpr int AXIS_FULL = 127;  // axis position of a held digital direction
+
+void fill_axis(JOYSTICK_AXIS_INFO &axis, bool low, bool high) {
+  axis.d1 = low;
+  axis.d2 = high;
+  axis.pos = low ? -AXIS_FULL : (high ? AXIS_FULL : 0);
+}
+
+}  // namespace
+
+void pad_init() {
+  num_joysticks = 1;
+  JOYSTICK_INFO &pad = joy[0];
+  pad.flags = JOYFLAG_DIGITAL;
+  pad.num_sticks = 1;
+  pad.stick[0].flags = JOYFLAG_DIGITAL | JOYFLAG_SIGNED;
+  pad.stick[0].num_axis = 2;
+  pad.stick[0].name = "Stick";
+  pad.stick[0].axis[0].name = "X";
+  pad.stick[0].axis[1].name = "Y";
+  pad.num_buttons = PAD_BUTTONS;
+  for (int i = 0; i < PAD_BUTTONS; i++) pad.button[i].name = PAD_BUTTON_TABLE[i].name;
+  pad_fill(0);
+}
+
+void pad_fill(unsigned held) {
+  JOYSTICK_INFO &pad = joy[0];
+  fill_axis(pad.stick[0].axis[0], held & CTL_LEFT, held & CTL_RIGHT);
+  fill_axis(pad.stick[0].axis[1], held & CTL_UP, held & CTL_DOWN);
+  for (int i = 0; i < PAD_BUTTONS; i++) pad.button[i].b = (held & PAD_BUTTON_TABLE[i].control) != 0;
+  for (const pad_key &k : DUEL_KEYS) key[k.scancode] = (held & k.control) != 0;
+}
+
+unsigned keyboard_held() {
+  unsigned held = 0;
+  for (const pad_key &k : pad_key_map)
+    if (key[k.scancode]) held |= k.control;
+  return held;
+}

@@ -1,0 +1,235 @@
+// The common half of the platform seam: the script's events, the trace, the
+// screen palette and the pad state; the rest is forwarded to the window or
+// headless implementation.
+#include "platform.h"
+
+#include <loadpng.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "data_index.h"
+#include "pad.h"
+#include "platform_backend.h"
+#include "run_options.h"
+#include "runner.h"
+#include "script.h"
+
+namespace {
+
+constexpr int FADE_STEPS = 64;           // intensity steps of a fade
+constexpr unsigned FADE_STEP_MS = 29;    // one step at speed 1 (about 1.85 s)
+
+platform_backend *backend = nullptr;     // the implementation in use
+std::vector<script_event> script;        // the run's script, if any
+size_t script_cursor = 0;                // next event to run
+unsigned script_held = 0;                // controls the script holds now
+std::function<unsigned(unsigned)> input_hook;  // tests may steer the pad
+FILE *trace_file = nullptr;              // --trace, if given
+unsigned long frames_presented = 0;      // frames since the run began
+PALETTE screen_palette;                  // the screen palette as last set
+
+unsigned long palette_crc(const RGB *pal) {
+  unsigned char bytes[PAL_SIZE * 3];
+  for (int i = 0; i < PAL_SIZE; i++) {
+    bytes[i * 3] = pal[i].r;
+    bytes[i * 3 + 1] = pal[i].g;
+    bytes[i * 3 + 2] = pal[i].b;
+  }
+  return crc32(0L, bytes, sizeof bytes);
+}
+
+unsigned long screen_crc() {
+  unsigned long crc = crc32(0L, Z_NULL, 0);
+  for (int y = 0; y < SCREEN_H_PIXELS; y++) crc = crc32(crc, screen->line[y], SCREEN_W_PIXELS);
+  return crc;
+}
+
+int sample_index(const SAMPLE *sample) {
+  for (int i = 0; game_data && game_data[i].type != DAT_END; i++)
+    if (game_data[i].dat == sample) return i;
+  return -1;
+}
+
+void take_shot(const std::string &file) {
+  PALETTE pal;
+  std::memcpy(pal, screen_palette, sizeof pal);
+  if (save_bitmap(file.c_str(), screen, pal) != 0)
+    std::fprintf(stderr, "zelox: cannot write the shot %s\n", file.c_str());
+}
+
+}  // namespace
+
+// ---- Setting up ---------------------------------------------------------------
+
+void platform_start() {
+  if (!options.script_path.empty()) {
+    std::string error;
+    if (!load_script(options.script_path, script, error)) {
+      std::fprintf(stderr, "zelox: script %s: %s\n", options.script_path.c_str(), error.c_str());
+      std::exit(2);
+    }
+  }
+  if (!options.trace_path.empty()) {
+    trace_file = std::fopen(options.trace_path.c_str(), "w");
+    if (!trace_file) {
+      std::fprintf(stderr, "zelox: cannot write the trace %s\n", options.trace_path.c_str());
+      std::exit(2);
+    }
+  }
+  backend = options.headless ? make_headless_backend() : make_window_backend();
+  std::memcpy(screen_palette, default_palette, sizeof screen_palette);
+}
+
+void platform_set_input_hook(std::function<unsigned(unsigned)> hook) { input_hook = std::move(hook); }
+
+unsigned long sys_now_ms() { return backend->now(); }
+
+unsigned long sys_frames_presented() { return frames_presented; }
+
+// ---- The script --------------------------------------------------------------
+
+void platform_reach(unsigned long now) {
+  while (script_cursor < script.size() && script[script_cursor].time <= now) {
+    const script_event &event = script[script_cursor++];
+    switch (event.command) {
+      case script_command::hold:
+        script_held = event.held;
+        break;
+      case script_command::shot:
+        take_shot(event.file);
+        break;
+      case script_command::end:
+        platform_quit(0);
+    }
+  }
+}
+
+unsigned long platform_next_event_time() {
+  return script_cursor < script.size() ? script[script_cursor].time : ~0ul;
+}
+
+unsigned long platform_last_event_time() { return script.empty() ? 0 : script.back().time; }
+
+void platform_quit(int status) {
+  if (trace_file) std::fclose(trace_file);
+  trace_file = nullptr;
+  backend->allegro_exit();
+  std::exit(status);
+}
+
+// ---- Start-up -----------------------------------------------------------------
+
+void sys_allegro_init() {
+  backend->init_allegro();
+  register_png_file_type();
+  platform_reach(0);
+}
+
+void sys_install_keyboard() { backend->install_keyboard(); }
+void sys_install_joystick() {
+  backend->install_joystick();
+  pad_init();
+}
+void sys_install_timer() { backend->install_timer(); }
+bool sys_set_gfx_mode() { return backend->set_gfx_mode(); }
+void sys_install_sound() { backend->install_sound(); }
+
+// ---- Time -----------------------------------------------------------------------
+
+void sys_rest(unsigned ms) { backend->rest(ms); }
+void sys_install_int(void (*callback)(), int ms) { backend->install_int(callback, ms); }
+void sys_remove_int(void (*callback)()) { backend->remove_int(callback); }
+
+unsigned sys_random_seed() {
+  if (options.seed_given || options.headless) return options.seed;
+  return static_cast<unsigned>(std::time(nullptr));
+}
+
+// ---- Input ------------------------------------------------------------------------
+
+void sys_poll_joystick() {
+  unsigned held = input_hook ? input_hook(script_held) : script_held;
+  pad_fill(held | backend->device_held());
+}
+
+// ---- Sound ------------------------------------------------------------------------
+
+void sys_play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) {
+  if (trace_file)
+    std::fprintf(trace_file, "%lu play %d %d %d %d %d\n", backend->now(), sample_index(sample),
+                 volume, pan, frequency, loop);
+  backend->play_sample(sample, volume, pan, frequency, loop);
+}
+
+void sys_stop_sample(SAMPLE *sample) {
+  if (trace_file) std::fprintf(trace_file, "%lu stop %d\n", backend->now(), sample_index(sample));
+  backend->stop_sample(sample);
+}
+
+void sys_set_volume(int digital, int midi) { backend->set_volume(digital, midi); }
+
+// ---- Display -------------------------------------------------------------------------
+
+void sys_set_palette(const RGB *pal) {
+  if (std::memcmp(pal, screen_palette, sizeof screen_palette) == 0) return;
+  std::memcpy(screen_palette, pal, sizeof screen_palette);
+  if (trace_file) std::fprintf(trace_file, "%lu palette %08lx\n", backend->now(), palette_crc(pal));
+  backend->show_palette(screen_palette);
+}
+
+const RGB *sys_screen_palette() { return screen_palette; }
+
+void sys_fade_in(const RGB *pal, int speed) {
+  PALETTE step;
+  for (int c = 0; c < FADE_STEPS; c += speed) {
+    fade_interpolate(black_palette, pal, step, c, 0, PAL_SIZE - 1);
+    sys_set_palette(step);
+    sys_rest(FADE_STEP_MS * speed);
+  }
+  sys_set_palette(pal);
+}
+
+void sys_fade_out(int speed) {
+  PALETTE from, step;
+  std::memcpy(from, screen_palette, sizeof from);
+  for (int c = 0; c < FADE_STEPS; c += speed) {
+    fade_interpolate(from, black_palette, step, c, 0, PAL_SIZE - 1);
+    sys_set_palette(step);
+    sys_rest(FADE_STEP_MS * speed);
+  }
+  sys_set_palette(black_palette);
+}
+
+void sys_frame_presented() {
+  frames_presented++;
+  if (trace_file)
+    std::fprintf(trace_file, "%lu frame %lu %08lx\n", backend->now(), frames_presented,
+                 screen_crc());
+  backend->frame_presented();
+}
+
+// ---- Leaving -------------------------------------------------------------------------
+
+void sys_allegro_exit() { backend->allegro_exit(); }
+
+void sys_exec_menu_program() {
+  const std::string &path = options.menu_program;
+  if (trace_file) {
+    std::fprintf(trace_file, "%lu exec %s\n", backend->now(), path.c_str());
+    std::fclose(trace_file);
+    trace_file = nullptr;
+  }
+  std::string::size_type cut = path.rfind('/');
+  std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
+  if (chdir(dir.c_str()) != 0) return;
+  execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+}
+
+void sys_fail(int status) { platform_quit(status); }

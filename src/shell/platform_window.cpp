@@ -1,0 +1,209 @@
+// The window implementation: Allegro's own drivers in a real window.
+//
+// The game draws on a 320x240 8-bit memory bitmap that stands in for
+// `screen`, exactly as on the console. A presenter thread copies it to the
+// window, scaled by a whole factor, at the display's pace and applies palette
+// changes there, so a level pass pays nothing for the window.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "pad.h"
+#include "platform.h"
+#include "platform_backend.h"
+#include "run_options.h"
+
+namespace {
+
+constexpr int PRESENT_INTERVAL_MS = 16;  // the presenter's pace, about 60 Hz
+constexpr int AXIS_COUNT = 2;            // a stick's x and y
+
+// Default gamepad buttons (Linux joystick numbering of a common pad) for the
+// pad's B, X, Y, A, R, L and stick click.
+struct gamepad_button {
+  unsigned control;
+  int button;
+};
+constexpr gamepad_button GAMEPAD_MAP[] = {
+    {CTL_B, 0}, {CTL_X, 1}, {CTL_A, 2}, {CTL_Y, 3}, {CTL_L, 4}, {CTL_R, 5}, {CTL_CLICK, 9},
+};
+
+std::atomic<bool> close_requested{false};
+
+void close_button_pressed() { close_requested = true; }
+
+class window_backend : public platform_backend {
+ public:
+  void init_allegro() override {
+    if (::allegro_init() != 0) {
+      std::fprintf(stderr, "zelox: cannot initialise Allegro: %s\n", allegro_error);
+      std::exit(1);
+    }
+    set_window_title("Zelox");
+    set_close_button_callback(close_button_pressed);
+    start_ = std::chrono::steady_clock::now();
+  }
+  void install_keyboard() override { ::install_keyboard(); }
+  void install_joystick() override {
+    have_gamepad_ = ::install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0;
+    if (have_gamepad_) gamepad_ = joy[0];
+  }
+  void install_timer() override { ::install_timer(); }
+
+  bool set_gfx_mode() override {
+    int w = SCREEN_W_PIXELS * options.scale, h = SCREEN_H_PIXELS * options.scale;
+    int card = options.fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
+    set_color_depth(8);
+    if (::set_gfx_mode(card, w, h, 0, 0) != 0 &&
+        (!options.fullscreen || ::set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0))
+      return false;
+    window_ = screen;
+    window_w_ = SCREEN_W;
+    window_h_ = SCREEN_H;
+    screen = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    clear_bitmap(screen);
+    std::memcpy(pending_palette_, default_palette, sizeof pending_palette_);
+    palette_dirty_ = true;
+    presenter_ = std::thread([this] { present_loop(); });
+    return true;
+  }
+
+  void install_sound() override {
+    // ALSA and OSS report every missing device on stderr; a PC without a
+    // sound card plays on silently, so their lines are kept off the terminal.
+    fflush(stderr);
+    int saved = dup(2), null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 2);
+    sound_ok_ = ::install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
+    if (saved >= 0) dup2(saved, 2);
+    if (null >= 0) close(null);
+    if (saved >= 0) close(saved);
+  }
+
+  void rest(unsigned ms) override {
+    screen_dirty_ = true;  // start-up writes straight onto the screen
+    ::rest(ms);
+    check_close();
+    platform_reach(now());
+  }
+  unsigned long now() override {
+    return static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start_)
+                                          .count());
+  }
+  void install_int(void (*callback)(), int ms) override { ::install_int(callback, ms); }
+  void remove_int(void (*callback)()) override { ::remove_int(callback); }
+
+  unsigned device_held() override {
+    check_close();
+    return keyboard_held() | gamepad_held();
+  }
+
+  void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) override {
+    if (sound_ok_) ::play_sample(sample, volume, pan, frequency, loop);
+  }
+  void stop_sample(SAMPLE *sample) override {
+    if (sound_ok_) ::stop_sample(sample);
+  }
+  void set_volume(int digital, int midi) override {
+    if (sound_ok_) ::set_volume(digital, midi);
+  }
+
+  void show_palette(const RGB *pal) override {
+    std::lock_guard<std::mutex> lock(palette_mutex_);
+    std::memcpy(pending_palette_, pal, sizeof pending_palette_);
+    palette_dirty_ = true;
+  }
+  void frame_presented() override { screen_dirty_ = true; }
+
+  void allegro_exit() override {
+    if (exited_) return;
+    exited_ = true;
+    if (presenter_.joinable()) {
+      stop_ = true;
+      presenter_.join();
+    }
+    if (window_) {
+      destroy_bitmap(screen);
+      screen = window_;
+      window_ = nullptr;
+    }
+    ::allegro_exit();
+  }
+
+ private:
+  void check_close() {
+    if (close_requested) platform_quit(0);
+  }
+
+  unsigned gamepad_held() {
+    if (!have_gamepad_) return 0;
+    // joy[0] is the pad; the gamepad's own state is kept aside and put back
+    // only while Allegro's driver updates it.
+    JOYSTICK_INFO pad = joy[0];
+    joy[0] = gamepad_;
+    ::poll_joystick();
+    gamepad_ = joy[0];
+    joy[0] = pad;
+    unsigned held = 0;
+    for (const gamepad_button &g : GAMEPAD_MAP)
+      if (g.button < gamepad_.num_buttons && gamepad_.button[g.button].b) held |= g.control;
+    for (int s = 0; s < gamepad_.num_sticks; s++) {
+      const JOYSTICK_STICK_INFO &stick = gamepad_.stick[s];
+      if (stick.num_axis < AXIS_COUNT) continue;
+      if (stick.axis[0].d1) held |= CTL_LEFT;
+      if (stick.axis[0].d2) held |= CTL_RIGHT;
+      if (stick.axis[1].d1) held |= CTL_UP;
+      if (stick.axis[1].d2) held |= CTL_DOWN;
+    }
+    return held;
+  }
+
+  void present_loop() {
+    while (!stop_) {
+      bool palette_changed = false;
+      PALETTE pal;
+      {
+        std::lock_guard<std::mutex> lock(palette_mutex_);
+        if (palette_dirty_) {
+          std::memcpy(pal, pending_palette_, sizeof pal);
+          palette_dirty_ = false;
+          palette_changed = true;
+        }
+      }
+      if (palette_changed) set_palette(pal);
+      if (screen_dirty_.exchange(false) || palette_changed)
+        stretch_blit(screen_copy(), window_, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS, 0, 0,
+                     window_w_, window_h_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(PRESENT_INTERVAL_MS));
+    }
+  }
+
+  // The game's screen bitmap; the presenter only reads it.
+  BITMAP *screen_copy() { return screen; }
+
+  std::chrono::steady_clock::time_point start_;
+  BITMAP *window_ = nullptr;       // Allegro's real screen, the window
+  int window_w_ = 0, window_h_ = 0;
+  bool have_gamepad_ = false;
+  JOYSTICK_INFO gamepad_{};        // the gamepad's state between polls
+  bool sound_ok_ = false;
+  std::thread presenter_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> screen_dirty_{true};
+  std::mutex palette_mutex_;
+  PALETTE pending_palette_;
+  bool palette_dirty_ = false;
+  bool exited_ = false;
+};
+
+}  // namespace
+
+platform_backend *make_window_backend() { return new window_backend(); }

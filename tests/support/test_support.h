@@ -1,0 +1,32 @@
+// Helpers for the tests: the game brought up headless inside the test
+// process, a steerable pad, and runs of the real binary in a scratch
+// directory with a script.
+#pragma once
+
+#include <string>
+
+// Brings the game up headless once per process, as start-up does: Allegro's
+// null system, the pad, the 320x240 screen, the data file, the title palette
+// and the start-up bitmaps (cleared to colour 0). The text mode is
+// transparent. Safe to call more than once.
+void start_headless_game();
+
+// From now on the pad holds exactly these control_bit values.
+void hold(unsigned controls);
+
+// A fresh scratch directory with zelox.dat and tbild.pcx linked in. The
+// directory is removed when the test process ends.
+std::string make_game_dir();
+
+// Runs the zelox binary headless in dir with the script text. Returns the
+// exit status (or -1 when it did not exit normally). The trace goes to
+// dir/trace.txt; stderr to dir/stderr.txt.
+int run_zelox(const std::string &dir, const std::string &script,
+              const std::string &extra_args = "");
+
+// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::string &path);
+// Writes text to a file, replacing it.
+void write_file(const std::string &path, const std::string &text);
+// The trace lines that contain word (for example " play 12 ").
+int count_lines_with(const std::string &text, const std::string &word);

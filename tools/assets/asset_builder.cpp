@@ -1,0 +1,2 @@
+// Placeholder until the asset builder lands.
+int main() { return 1; }
