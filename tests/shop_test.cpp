@@ -1,13 +1,12 @@
 // The weapons shop: what the points buy, how the shop is left and saved,
 // and what its screen shows.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "data_index.h"
 #include "game_state.h"
@@ -50,13 +49,25 @@ TEST_F(ShopTest, PointsBuyStepsOnTheRowUnderTheCursorAndEveryWayOutSaves) {
   const shop_case cases[] = {
       {"exactly 3000 buys one step", 3000, 10, 50, {CTL_B}, 0, 12, 50},
       {"2999 buys nothing", 2999, 10, 50, {CTL_B}, 2999, 10, 50},
-      {"9000 buys three, the fourth is refused", 9000, 10, 50, {CTL_B, CTL_B, CTL_B, CTL_B}, 0, 16,
+      {"9000 buys three, the fourth is refused",
+       9000,
+       10,
+       50,
+       {CTL_B, CTL_B, CTL_B, CTL_B},
+       0,
+       16,
        50},
       {"no press leaves the state as it was", 5000, 10, 50, {}, 5000, 10, 50},
       {"firepower up to the 16-bit limit", 9000, 32765, 50, {CTL_B, CTL_B}, 6000, 32767, 50},
       {"a negative score buys nothing", INT_MIN, 10, 50, {CTL_B}, INT_MIN, 10, 50},
-      {"defence past the 16-bit limit is refused", 9000, 10, 32758, {CTL_DOWN, CTL_B, CTL_UP},
-       9000, 10, 32758},
+      {"defence past the 16-bit limit is refused",
+       9000,
+       10,
+       32758,
+       {CTL_DOWN, CTL_B, CTL_UP},
+       9000,
+       10,
+       32758},
       {"defence", 6500, 10, 50, {CTL_DOWN, CTL_B, CTL_UP}, 3500, 10, 60},
   };
   for (const shop_case &c : cases) {

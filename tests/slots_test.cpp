@@ -1,6 +1,7 @@
 // The save slots: the new game and its "NEUES SPIEL" menu, the record a save
 // writes, saves that cannot be written, deleting, loading a duel profile,
 // and damaged slot files.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,8 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "data_index.h"
 #include "game_state.h"
@@ -406,8 +405,13 @@ TEST_F(SlotTest, RandomSlotFilesChangeOnlyTheRecordsFields) {
       return value;
     };
     auto narrow = [&field](size_t offset) { return static_cast<int16_t>(field(offset, 2)); };
-    const campaign_state model = {static_cast<int32_t>(field(0, 4)), static_cast<int32_t>(field(4, 4)),
-                                  narrow(8),  narrow(10), narrow(12), narrow(14), narrow(16)};
+    const campaign_state model = {static_cast<int32_t>(field(0, 4)),
+                                  static_cast<int32_t>(field(4, 4)),
+                                  narrow(8),
+                                  narrow(10),
+                                  narrow(12),
+                                  narrow(14),
+                                  narrow(16)};
 
     set_campaign(ODD_CAMPAIGN);
     set_odd_profiles();

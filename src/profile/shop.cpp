@@ -14,7 +14,7 @@ namespace {
 // The shop draws its text on an opaque background of colour 0, the colour
 // it clears to, so a number drawn anew covers the old one.
 constexpr int SHOP_BACKGROUND = 0;
-constexpr int TEXT_TRANSPARENT = -1;  // the game's normal text mode
+constexpr int TEXT_TRANSPARENT = -1;     // the game's normal text mode
 constexpr int SHOP_NUMBER = MENU_TITLE;  // values and prices share the title's colour
 
 constexpr int TITLE_X = 160;  // centre of the title

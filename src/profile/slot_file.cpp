@@ -47,7 +47,8 @@ int32_t get_wide(const unsigned char *bytes, size_t length, size_t offset) {
 }
 
 int16_t get_narrow(const unsigned char *bytes, size_t length, size_t offset) {
-  return static_cast<int16_t>(static_cast<uint16_t>(get_field(bytes, length, offset, NARROW_FIELD)));
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(get_field(bytes, length, offset, NARROW_FIELD)));
 }
 
 std::string slot_file_name(int n) { return "slot" + std::to_string(n) + ".dat"; }
