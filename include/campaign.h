@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // ---- Enemy table and kinds ---------------------------------------------------
-constexpr int MAX_ENEMIES = 20;             // capacity of the enemy table
+constexpr int MAX_ENEMIES = 20;               // capacity of the enemy table
 constexpr int ENEMY_SLOTS = MAX_ENEMIES + 1;  // slots 0 to 20; slot 0 stays unused
 
 constexpr int ENEMY_HOMER = 1;    // enters at the top, homes in on the ship
@@ -60,9 +60,9 @@ struct mission_record {
 extern mission_record mission_state;  // the campaign's working record
 
 // Start values of the record (the rest of it is cleared to 0).
-constexpr int32_t START_LEVEL_CLOCK = 1;     // the clock at a level's start
-constexpr int32_t START_SCROLL_ROW = 200;    // first window row of the background
-constexpr int32_t START_SHIP_ENERGY = 50;    // the ship's energy at a level's start
+constexpr int32_t START_LEVEL_CLOCK = 1;   // the clock at a level's start
+constexpr int32_t START_SCROLL_ROW = 200;  // first window row of the background
+constexpr int32_t START_SHIP_ENERGY = 50;  // the ship's energy at a level's start
 
 // Gives mission_state its start values, all of them, once per campaign. The
 // scroll bitmap is left as it is: the flow creates and destroys it.
@@ -92,7 +92,7 @@ void fill_level_2_schedule();
 void fill_level_3_schedule();
 
 // ---- The level pass ---------------------------------------------------------------
-constexpr int LEVEL_WON_CLOCK = 10000;  // the clock must pass this to win a level
+constexpr int LEVEL_WON_CLOCK = 10000;      // the clock must pass this to win a level
 constexpr unsigned LEVEL_PASS_REST_MS = 5;  // the pass's only wait
 
 // One pass of a level, one tick of its clock: draws and presents the frame,

@@ -56,10 +56,10 @@ TEST_F(level_display_test, the_bars_show_energy_and_boss_hit_points_as_widths) {
     int energy_width, boss_width;
   };
   const bar_case cases[] = {
-      {50, 0, 0, 0, 50, 0},     {40, 0, 0, 0, 40, 0},     {1, 0, 0, 0, 1, 0},
-      {0, 0, 0, 0, 0, 0},       {-5, 0, 0, 0, 0, 0},      {50, 1, 0, 0, 0, 0},
-      {50, 0, 1, 400, 50, 50},  {50, 0, 1, 200, 50, 25},  {50, 0, 1, 100, 50, 12},
-      {50, 0, 1, 90, 50, 11},   {50, 0, 1, 7, 50, 0},     {30, 0, 0, 400, 30, 0},
+      {50, 0, 0, 0, 50, 0},    {40, 0, 0, 0, 40, 0},    {1, 0, 0, 0, 1, 0},
+      {0, 0, 0, 0, 0, 0},      {-5, 0, 0, 0, 0, 0},     {50, 1, 0, 0, 0, 0},
+      {50, 0, 1, 400, 50, 50}, {50, 0, 1, 200, 50, 25}, {50, 0, 1, 100, 50, 12},
+      {50, 0, 1, 90, 50, 11},  {50, 0, 1, 7, 50, 0},    {30, 0, 0, 400, 30, 0},
   };
   const int untouched = untouched_colour();
   ASSERT_GT(untouched, 0);
@@ -115,8 +115,8 @@ TEST_F(level_display_test, the_score_and_the_difficulty_label_stand_at_the_top) 
     const char *text;
     int colour;
   };
-  const label_case cases[] = {{0, nullptr, 0},       {1, "Leicht", 10}, {2, "Mittel", 219},
-                              {3, "Schwer", 4},      {4, nullptr, 0},   {-1, nullptr, 0}};
+  const label_case cases[] = {{0, nullptr, 0},  {1, "Leicht", 10}, {2, "Mittel", 219},
+                              {3, "Schwer", 4}, {4, nullptr, 0},   {-1, nullptr, 0}};
   const int untouched = untouched_colour();
   BITMAP *expected = create_bitmap(PLAY_W, PLAY_H);
   for (const label_case &c : cases) {
@@ -150,12 +150,14 @@ TEST_F(level_display_test, erasing_blanks_exactly_the_sprites_places) {
     int16_t boss_active, boss_attack;
     std::vector<rect> blanks;
   };
-  const std::vector<rect> common = {{100, 50, 15, 15}, {200, 60, 15, 15}, {300, 180, 15, 15},
-                                    {150, 100, 3, 3},  {250, 120, 3, 3}};
+  const std::vector<rect> common = {
+      {100, 50, 15, 15}, {200, 60, 15, 15}, {300, 180, 15, 15}, {150, 100, 3, 3}, {250, 120, 3, 3}};
   const erase_case cases[] = {
       {"no boss", 0, BOSS_BOMB_FALLING, {}},
       {"bomb", 1, BOSS_BOMB_FALLING, {{20, 120, 10, 10}}},
-      {"fragments", 1, BOSS_FRAGMENTS_FANNING,
+      {"fragments",
+       1,
+       BOSS_FRAGMENTS_FANNING,
        {{5, 140, 5, 5}, {25, 140, 5, 5}, {45, 140, 5, 5}, {65, 140, 5, 5}, {85, 140, 5, 5}}},
       {"boss idle", 1, BOSS_IDLE, {}},
   };

@@ -21,7 +21,8 @@ class level_test : public ::testing::Test {
     hold(0);
     sys_poll_joystick();
     std::srand(1);
-    if (!mission_state.scroll_bitmap) mission_state.scroll_bitmap = create_bitmap(PLAY_W, 2 * PLAY_H);
+    if (!mission_state.scroll_bitmap)
+      mission_state.scroll_bitmap = create_bitmap(PLAY_W, 2 * PLAY_H);
     reset_mission_state();
     copy_scroll_background(false);
     clear_spawn_tables();

@@ -31,12 +31,14 @@ const std::string GOLDEN_PATH = std::string(ZELOX_TEST_DIR) + "/golden/level1_ru
 // The state that decides play, folded into a CRC.
 uint32_t fold_state(uint32_t crc) {
   const mission_record &m = mission_state;
-  std::vector<int32_t> v = {m.level_clock,    m.enemy_count,  m.scroll_row,
-                            m.halves_in_order, m.pass_parity, m.explosion_timer,
-                            m.explosion_x,    m.explosion_y,  m.ship_energy,
-                            m.shot_active,    shot_x,         shot_y,
-                            ship_x,           ship_y,         score,
-                            player_down};
+  std::vector<int32_t> v = {m.level_clock, m.enemy_count,
+                            m.scroll_row,  m.halves_in_order,
+                            m.pass_parity, m.explosion_timer,
+                            m.explosion_x, m.explosion_y,
+                            m.ship_energy, m.shot_active,
+                            shot_x,        shot_y,
+                            ship_x,        ship_y,
+                            score,         player_down};
   for (int s = 1; s <= m.enemy_count; s++) {
     v.insert(v.end(), {m.enemy_kind[s], m.enemy_x[s], m.enemy_y[s]});
     if (m.enemy_kind[s] == ENEMY_PATROL || m.enemy_kind[s] == ENEMY_TRACKER)

@@ -133,8 +133,8 @@ TEST_F(level_ship_test, an_enemy_shot_that_hits_takes_energy_and_is_fired_again)
     int dx, dy;
     bool hits;
   };
-  const box_case edges[] = {{-3, -3, true},  {15, 15, true}, {-4, 0, false},
-                            {16, 0, false},  {0, -4, false}, {0, 16, false}};
+  const box_case edges[] = {{-3, -3, true}, {15, 15, true}, {-4, 0, false},
+                            {16, 0, false}, {0, -4, false}, {0, 16, false}};
   difficulty = 2;
   for (const box_case &c : edges) {
     SCOPED_TRACE(testing::Message() << "shot at +" << c.dx << ", +" << c.dy);
@@ -147,7 +147,8 @@ TEST_F(level_ship_test, an_enemy_shot_that_hits_takes_energy_and_is_fired_again)
 
 TEST_F(level_ship_test, ten_enemy_shot_hits_on_leicht_destroy_the_ship) {
   difficulty = 1;
-  for (int i = 0; i < 10; i++) place_enemy(i % 2 ? ENEMY_PATROL : ENEMY_TRACKER, 20 * i, 30, 300, 180);
+  for (int i = 0; i < 10; i++)
+    place_enemy(i % 2 ? ENEMY_PATROL : ENEMY_TRACKER, 20 * i, 30, 300, 180);
   run_passes(1);
   EXPECT_EQ(mission_state.ship_energy, 0);
   EXPECT_EQ(player_down, 0);
@@ -180,22 +181,30 @@ TEST_F(level_ship_test, rams_take_energy_and_put_the_shot_into_one_rammer) {
       {"too far right", {{ENEMY_FALLER, 316, 170}}, 50, false, 0, 0},
       {"too high", {{ENEMY_FALLER, 300, 164}}, 50, false, 0, 0},
       {"too low", {{ENEMY_FALLER, 300, 181}}, 50, false, 0, 0},
-      {"smaller x wins", {{ENEMY_FALLER, 295, 170}, {ENEMY_FALLER, 290, 175}}, -10, true, 295,
-       180},
+      {"smaller x wins", {{ENEMY_FALLER, 295, 170}, {ENEMY_FALLER, 290, 175}}, -10, true, 295, 180},
       {"smaller x wins from the lower slot",
-       {{ENEMY_FALLER, 290, 175}, {ENEMY_FALLER, 295, 170}}, -10, true, 295, 180},
-      {"equal x: smaller y wins", {{ENEMY_FALLER, 290, 175}, {ENEMY_FALLER, 290, 170}}, -10,
-       true, 295, 175},
-      {"homer and faller", {{ENEMY_HOMER, 300, 165}, {ENEMY_FALLER, 296, 166}}, 0, true, 301,
-       171},
+       {{ENEMY_FALLER, 290, 175}, {ENEMY_FALLER, 295, 170}},
+       -10,
+       true,
+       295,
+       180},
+      {"equal x: smaller y wins",
+       {{ENEMY_FALLER, 290, 175}, {ENEMY_FALLER, 290, 170}},
+       -10,
+       true,
+       295,
+       175},
+      {"homer and faller", {{ENEMY_HOMER, 300, 165}, {ENEMY_FALLER, 296, 166}}, 0, true, 301, 171},
   };
   for (const ram_case &c : cases) {
     SCOPED_TRACE(c.what);
     restart();
     put_shot(10, 100);
     for (const rammer &r : c.rammers) {
-      if (r.kind == ENEMY_FALLER) place_enemy(r.kind, r.x, r.y - 2);
-      else place_enemy(r.kind, r.x, r.y - 1);  // homer right above the ship: falls 1
+      if (r.kind == ENEMY_FALLER)
+        place_enemy(r.kind, r.x, r.y - 2);
+      else
+        place_enemy(r.kind, r.x, r.y - 1);  // homer right above the ship: falls 1
     }
     run_passes(1);
     EXPECT_EQ(mission_state.ship_energy, c.energy_left);

@@ -7,15 +7,14 @@
 namespace {
 
 // Sprite of each kind (entry 0 unused).
-constexpr int ENEMY_SPRITES[ENEMY_KINDS + 1] = {0, DAT_HOMER, DAT_PATROL, DAT_TRACKER,
-                                                DAT_FALLER};
+constexpr int ENEMY_SPRITES[ENEMY_KINDS + 1] = {0, DAT_HOMER, DAT_PATROL, DAT_TRACKER, DAT_FALLER};
 
-constexpr int32_t ENEMY_SHOT_FALL = 2;     // pixels an enemy shot falls per pass
+constexpr int32_t ENEMY_SHOT_FALL = 2;        // pixels an enemy shot falls per pass
 constexpr int32_t ENEMY_SHOT_LAST_ROW = 199;  // below it the enemy fires again
-constexpr int32_t FALLER_FALL = 2;         // pixels a faller drops per pass
-constexpr int32_t FALLER_LAST_ROW = 199;   // below it the faller is gone
-constexpr int32_t PATROL_LEFT_TURN = 0;    // at or left of it a patrol turns right
-constexpr int32_t PATROL_RIGHT_TURN = 304;  // right of it a patrol turns left
+constexpr int32_t FALLER_FALL = 2;            // pixels a faller drops per pass
+constexpr int32_t FALLER_LAST_ROW = 199;      // below it the faller is gone
+constexpr int32_t PATROL_LEFT_TURN = 0;       // at or left of it a patrol turns right
+constexpr int32_t PATROL_RIGHT_TURN = 304;    // right of it a patrol turns left
 
 int32_t step_towards(int32_t from, int32_t to) {
   if (from > to) return from - 1;
@@ -47,8 +46,10 @@ bool move_homer(mission_record &m, int s) {
 bool move_patrol(mission_record &m, int s) {
   move_enemy_shot(m, s);
   if (m.pass_parity == 1) m.enemy_x[s] += m.enemy_dir[s] == ENEMY_DIR_LEFT ? -1 : 1;
-  if (m.enemy_x[s] <= PATROL_LEFT_TURN && m.enemy_dir[s] == ENEMY_DIR_LEFT) m.enemy_dir[s] = ENEMY_DIR_RIGHT;
-  if (m.enemy_x[s] > PATROL_RIGHT_TURN && m.enemy_dir[s] == ENEMY_DIR_RIGHT) m.enemy_dir[s] = ENEMY_DIR_LEFT;
+  if (m.enemy_x[s] <= PATROL_LEFT_TURN && m.enemy_dir[s] == ENEMY_DIR_LEFT)
+    m.enemy_dir[s] = ENEMY_DIR_RIGHT;
+  if (m.enemy_x[s] > PATROL_RIGHT_TURN && m.enemy_dir[s] == ENEMY_DIR_RIGHT)
+    m.enemy_dir[s] = ENEMY_DIR_LEFT;
   return false;
 }
 
@@ -71,8 +72,8 @@ bool move_faller(mission_record &m, int s) {
 using enemy_move = bool (*)(mission_record &m, int s);
 
 // The moves of each kind, in the order the kinds are scanned (entry 0 unused).
-constexpr enemy_move ENEMY_MOVES[ENEMY_KINDS + 1] = {nullptr, move_homer, move_patrol,
-                                                     move_tracker, move_faller};
+constexpr enemy_move ENEMY_MOVES[ENEMY_KINDS + 1] = {nullptr, move_homer, move_patrol, move_tracker,
+                                                     move_faller};
 
 // One scan over the table for one kind. After a removal the scan goes on
 // with the enemy that moved into the freed slot.

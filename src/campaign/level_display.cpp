@@ -44,7 +44,9 @@ void erase_tile(int32_t x, int32_t y, int size) {
   blit(blank_tile, back_buffer, 0, 0, x, y, size, size);
 }
 
-void erase_dot(int32_t x, int32_t y) { blit(blank_dot, back_buffer, 0, 0, x, y, SHOT_SIZE, SHOT_SIZE); }
+void erase_dot(int32_t x, int32_t y) {
+  blit(blank_dot, back_buffer, 0, 0, x, y, SHOT_SIZE, SHOT_SIZE);
+}
 
 }  // namespace
 

@@ -27,9 +27,9 @@ inline bool enemy_shoots(int32_t kind) { return kind == ENEMY_PATROL || kind == 
 struct hit_box {
   int32_t left, right, top, bottom;
 };
-constexpr hit_box SHOT_ON_ENEMY_BOX = {-2, 17, -2, 17};   // ship's shot point, enemy corner
-constexpr hit_box SHOT_ON_SHIP_BOX = {-3, 15, -3, 15};    // enemy shot point, ship corner
-constexpr hit_box RAM_BOX = {-15, 15, 0, 15};             // ship corner, enemy corner
+constexpr hit_box SHOT_ON_ENEMY_BOX = {-2, 17, -2, 17};  // ship's shot point, enemy corner
+constexpr hit_box SHOT_ON_SHIP_BOX = {-3, 15, -3, 15};   // enemy shot point, ship corner
+constexpr hit_box RAM_BOX = {-15, 15, 0, 15};            // ship corner, enemy corner
 
 inline bool in_box(const hit_box &box, int32_t x, int32_t y, int32_t point_x, int32_t point_y) {
   return point_x >= x + box.left && point_x <= x + box.right && point_y >= y + box.top &&
@@ -83,6 +83,6 @@ void move_ship_and_fire();       // step 17, after the poll
 // Step 18 without the boss: moves the shot and tests it against the enemies.
 // Returns true when the shot was spent on an enemy.
 bool move_shot_against_enemies();
-void test_enemy_shots();         // step 20
-void move_enemies();             // step 21
-void test_rams();                // step 23
+void test_enemy_shots();  // step 20
+void move_enemies();      // step 21
+void test_rams();         // step 23

@@ -11,13 +11,13 @@
 namespace {
 
 constexpr int SHIP_SPRITE = DAT_SHIP1_SPRITES + 3;  // player 1's ship pointing up
-constexpr int32_t SHIP_LEFTMOST_X = 0;     // the ship moves left while right of it
-constexpr int32_t SHIP_RIGHT_LIMIT = 304;  // the ship moves right while at most here
-constexpr int32_t SHOT_MUZZLE_X = 6;       // the shot leaves from the ship's middle
-constexpr int32_t SHOT_SPEED = 3;          // pixels the shot climbs per pass
-constexpr int32_t RAM_SHOT_OFFSET = 5;     // a ram puts the shot this far into the rammer
-constexpr int32_t WRECK_ENERGY = 200;      // energy a destroyed ship is given
-constexpr int32_t ENEMY_SHOT_SPENT_Y = 210;  // an enemy shot that hit goes below the area
+constexpr int32_t SHIP_LEFTMOST_X = 0;              // the ship moves left while right of it
+constexpr int32_t SHIP_RIGHT_LIMIT = 304;           // the ship moves right while at most here
+constexpr int32_t SHOT_MUZZLE_X = 6;                // the shot leaves from the ship's middle
+constexpr int32_t SHOT_SPEED = 3;                   // pixels the shot climbs per pass
+constexpr int32_t RAM_SHOT_OFFSET = 5;              // a ram puts the shot this far into the rammer
+constexpr int32_t WRECK_ENERGY = 200;               // energy a destroyed ship is given
+constexpr int32_t ENEMY_SHOT_SPENT_Y = 210;         // an enemy shot that hit goes below the area
 
 // The player's shot destroys the enemy in slot s.
 void shoot_down(int s) {
