@@ -1,9 +1,10 @@
 // The window implementation: Allegro's own drivers in a real window.
 //
 // The game draws on a 320x240 8-bit memory bitmap that stands in for
-// `screen`, exactly as on the console. A presenter thread copies it to the
-// window, scaled by a whole factor, at the display's pace and applies palette
-// changes there, so a level pass pays nothing for the window.
+// `screen`, exactly as on the console. Each presented frame is copied aside
+// (a plain 77 KB copy); a presenter thread scales that copy into the window at
+// the display's pace and applies palette changes there, so a level pass pays
+// almost nothing for the window.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,9 +69,14 @@ class window_backend : public platform_backend {
     window_w_ = SCREEN_W;
     window_h_ = SCREEN_H;
     screen = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    shown_ = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
     clear_bitmap(screen);
-    std::memcpy(pending_palette_, default_palette, sizeof pending_palette_);
-    palette_dirty_ = true;
+    clear_bitmap(shown_);
+    {
+      std::lock_guard<std::mutex> lock(shown_mutex_);
+      std::memcpy(pending_palette_, default_palette, sizeof pending_palette_);
+      palette_dirty_ = true;
+    }
     presenter_ = std::thread([this] { present_loop(); });
     return true;
   }
@@ -88,7 +94,7 @@ class window_backend : public platform_backend {
   }
 
   void rest(unsigned ms) override {
-    screen_dirty_ = true;  // start-up writes straight onto the screen
+    if (!frame_seen_) copy_screen();  // start-up writes straight onto the screen
     ::rest(ms);
     check_close();
     platform_reach(now());
@@ -117,11 +123,14 @@ class window_backend : public platform_backend {
   }
 
   void show_palette(const RGB *pal) override {
-    std::lock_guard<std::mutex> lock(palette_mutex_);
+    std::lock_guard<std::mutex> lock(shown_mutex_);
     std::memcpy(pending_palette_, pal, sizeof pending_palette_);
     palette_dirty_ = true;
   }
-  void frame_presented() override { screen_dirty_ = true; }
+  void frame_presented() override {
+    frame_seen_ = true;
+    copy_screen();
+  }
 
   void allegro_exit() override {
     if (exited_) return;
@@ -132,6 +141,7 @@ class window_backend : public platform_backend {
     }
     if (window_) {
       destroy_bitmap(screen);
+      destroy_bitmap(shown_);
       screen = window_;
       window_ = nullptr;
     }
@@ -166,28 +176,26 @@ class window_backend : public platform_backend {
     return held;
   }
 
+  void copy_screen() {
+    std::lock_guard<std::mutex> lock(shown_mutex_);
+    blit(screen, shown_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    shown_dirty_ = true;
+  }
+
+  // The presenter thread: brings the window up to date with the last copy.
   void present_loop() {
     while (!stop_) {
-      bool palette_changed = false;
-      PALETTE pal;
       {
-        std::lock_guard<std::mutex> lock(palette_mutex_);
-        if (palette_dirty_) {
-          std::memcpy(pal, pending_palette_, sizeof pal);
-          palette_dirty_ = false;
-          palette_changed = true;
-        }
+        std::lock_guard<std::mutex> lock(shown_mutex_);
+        if (palette_dirty_) set_palette(pending_palette_);
+        if (shown_dirty_ || palette_dirty_)
+          stretch_blit(shown_, window_, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS, 0, 0, window_w_,
+                       window_h_);
+        shown_dirty_ = palette_dirty_ = false;
       }
-      if (palette_changed) set_palette(pal);
-      if (screen_dirty_.exchange(false) || palette_changed)
-        stretch_blit(screen_copy(), window_, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS, 0, 0,
-                     window_w_, window_h_);
       std::this_thread::sleep_for(std::chrono::milliseconds(PRESENT_INTERVAL_MS));
     }
   }
-
-  // The game's screen bitmap; the presenter only reads it.
-  BITMAP *screen_copy() { return screen; }
 
   std::chrono::steady_clock::time_point start_;
   BITMAP *window_ = nullptr;       // Allegro's real screen, the window
@@ -197,10 +205,12 @@ class window_backend : public platform_backend {
   bool sound_ok_ = false;
   std::thread presenter_;
   std::atomic<bool> stop_{false};
-  std::atomic<bool> screen_dirty_{true};
-  std::mutex palette_mutex_;
-  PALETTE pending_palette_;
-  bool palette_dirty_ = false;
+  bool frame_seen_ = false;        // a frame has been presented
+  std::mutex shown_mutex_;         // guards everything below
+  BITMAP *shown_ = nullptr;        // the screen as last presented
+  bool shown_dirty_ = true;        // shown_ changed since the window copy
+  PALETTE pending_palette_;        // the screen palette to show
+  bool palette_dirty_ = false;     // pending_palette_ not yet shown
   bool exited_ = false;
 };
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <loadpng.h>
+
 #include "data_index.h"
 #include "game_state.h"
 #include "platform.h"
@@ -79,12 +81,29 @@ std::string make_game_dir() {
   return dir;
 }
 
-int run_zelox(const std::string &dir, const std::string &script, const std::string &extra_args) {
+int run_zelox(const std::string &dir, const std::string &script, const std::string &extra_args,
+              const std::string &env) {
   write_file(dir + "/script.txt", script);
-  std::string command = "cd '" + dir + "' && '" ZELOX_BINARY "' --headless --script script.txt" +
+  std::string command = "cd '" + dir + "' && " + env + " '" ZELOX_BINARY
+                        "' --headless --script script.txt" +
                         " --trace trace.txt " + extra_args + " 2>stderr.txt >stdout.txt";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string script_to_main_menu() {
+  return "0 hold -\n"
+         "5100 hold B\n"    // the start-up prompt
+         "5200 hold -\n"
+         "11000 hold B\n"   // the title picture, once it has faded in
+         "11100 hold -\n";
+}
+
+BITMAP *load_shot(const std::string &path) {
+  register_png_file_type();
+  PALETTE pal;
+  set_color_conversion(COLORCONV_NONE);
+  return load_bitmap(path.c_str(), pal);
 }
 
 std::string read_file(const std::string &path) {

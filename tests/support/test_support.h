@@ -3,6 +3,8 @@
 // directory with a script.
 #pragma once
 
+#include <allegro.h>
+
 #include <string>
 
 // Brings the game up headless once per process, as start-up does: Allegro's
@@ -20,9 +22,19 @@ std::string make_game_dir();
 
 // Runs the zelox binary headless in dir with the script text. Returns the
 // exit status (or -1 when it did not exit normally). The trace goes to
-// dir/trace.txt; stderr to dir/stderr.txt.
+// dir/trace.txt; stderr to dir/stderr.txt. env is put before the command
+// (for example "ZELOX_MENU_PROGRAM=/bin/true").
 int run_zelox(const std::string &dir, const std::string &script,
-              const std::string &extra_args = "");
+              const std::string &extra_args = "", const std::string &env = "");
+
+// The script lines that take a fresh start through both prompts to the main
+// menu (about 13 virtual seconds), ending with nothing held.
+std::string script_to_main_menu();
+// Virtual time at which the main menu of script_to_main_menu() is up.
+constexpr unsigned long MAIN_MENU_TIME = 13500;
+
+// Loads a PNG shot of the screen (8-bit, palette indices kept).
+BITMAP *load_shot(const std::string &path);
 
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string &path);

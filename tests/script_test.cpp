@@ -1,0 +1,54 @@
+// The scripted runner's script format, and how the binary refuses a bad one.
+#include <gtest/gtest.h>
+
+#include "platform.h"
+#include "script.h"
+#include "test_support.h"
+
+TEST(Script, ParsesHoldsShotsAndEnd) {
+  std::vector<script_event> events;
+  std::string error;
+  ASSERT_TRUE(parse_script_text("# a comment\n\n0 hold -\n  100 hold up,B,DEL   # both\n"
+                                "100 shot a.png\n250 hold Click,RSHIFT,1,2\n300 end\n",
+                                events, error))
+      << error;
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].held, 0u);
+  EXPECT_EQ(events[1].time, 100u);
+  EXPECT_EQ(events[1].held, CTL_UP | CTL_B | CTL_DEL);
+  EXPECT_EQ(events[2].command, script_command::shot);
+  EXPECT_EQ(events[2].file, "a.png");
+  EXPECT_EQ(events[3].held, CTL_CLICK | CTL_RSHIFT | CTL_1 | CTL_2);
+  EXPECT_EQ(events[4].command, script_command::end);
+}
+
+TEST(Script, RefusesMalformedLinesNamingThem) {
+  const struct {
+    const char *text;
+    const char *error;
+  } cases[] = {
+      {"0 hold -\n10 jump\n", "line 2: unknown command"},
+      {"100 hold -\n50 hold B\n", "line 2: time goes backwards"},
+      {"-5 hold B\n", "line 1: bad time"},
+      {"x hold B\n", "line 1: bad time"},
+      {"0 hold b\n", "line 1: bad controls"},
+      {"0 hold B,\n", "line 1: bad controls"},
+      {"0 hold\n", "line 1: bad controls"},
+      {"0 shot\n", "line 1: shot needs a file"},
+      {"0 end now\n", "line 1: end takes nothing"},
+      {"0 hold B X\n", "line 1: too many words"},
+  };
+  for (const auto &c : cases) {
+    std::vector<script_event> events;
+    std::string error;
+    EXPECT_FALSE(parse_script_text(c.text, events, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+  }
+}
+
+TEST(Script, BinaryRefusesABadScriptBeforeStarting) {
+  std::string dir = make_game_dir();
+  EXPECT_EQ(run_zelox(dir, "0 hold -\n10 hold Start\n"), 2);
+  EXPECT_NE(read_file(dir + "/stderr.txt").find("line 2"), std::string::npos);
+  EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
+}

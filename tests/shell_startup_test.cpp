@@ -1,0 +1,112 @@
+// Start-up, the two prompts, the title and the refusal of bad resources,
+// through the real binary and the scripted runner.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+// The time of the first trace line containing word, or -1.
+long first_time_of(const std::string &trace, const std::string &word) {
+  std::istringstream in(trace);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(word) != std::string::npos) return std::stol(line);
+  return -1;
+}
+
+// The prompt sequence blacks the palette 3 s after the first prompt passes.
+constexpr long BLACKOUT_AFTER_PROMPT_MS = 3000;
+
+}  // namespace
+
+TEST(StartUp, LogHoldsTheTenLinesOfAFullStart) {
+  std::string dir = make_game_dir();
+  ASSERT_EQ(run_zelox(dir, script_to_main_menu() + "14000 end\n"), 0);
+  EXPECT_EQ(read_file(dir + "/log.txt"),
+            "Program started----\n"
+            " Initializing Allegro...\n"
+            "  Keyboard\n"
+            "  Joystick (GP2X)\n"
+            "  Timer\n"
+            "  Video Mode (320/240)\n"
+            "  Sound\n"
+            " Loading Data...\n"
+            " Loading Palette from Title Screen...\n"
+            " Creating Bitmaps...\n");
+}
+
+TEST(StartUp, PromptNeedsAFreshPressOfAButton) {
+  const struct {
+    const char *name;
+    const char *script;
+    long passes_at;  // when the prompt passes, -1 never (within the run)
+  } cases[] = {
+      {"a press passes", "0 hold -\n5100 hold B\n5200 hold -\n12000 end\n", 5100},
+      {"a button held from before waits for its release",
+       "0 hold A\n6000 hold -\n6500 hold X\n6600 hold -\n12000 end\n", 6500},
+      {"the stick is no button", "0 hold -\n5100 hold up,left\n9000 hold -\n12000 end\n", -1},
+      {"the stick click is a button", "0 hold -\n5100 hold Click\n5200 hold -\n12000 end\n",
+       5100},
+  };
+  for (const auto &c : cases) {
+    std::string dir = make_game_dir();
+    ASSERT_EQ(run_zelox(dir, c.script), 0) << c.name;
+    long blackout = first_time_of(read_file(dir + "/trace.txt"), " palette ");
+    if (c.passes_at < 0) {
+      EXPECT_EQ(blackout, -1) << c.name;
+    } else {
+      EXPECT_GE(blackout, c.passes_at + BLACKOUT_AFTER_PROMPT_MS) << c.name;
+      EXPECT_LE(blackout, c.passes_at + BLACKOUT_AFTER_PROMPT_MS + 20) << c.name;
+    }
+  }
+}
+
+TEST(StartUp, TitleIsPresentedWhileThePaletteIsBlack) {
+  std::string dir = make_game_dir();
+  ASSERT_EQ(run_zelox(dir, script_to_main_menu() + "14000 end\n"), 0);
+  std::string trace = read_file(dir + "/trace.txt");
+  long blackout = first_time_of(trace, " palette ");
+  long first_frame = first_time_of(trace, " frame 1 ");
+  ASSERT_GT(blackout, 0);
+  EXPECT_GE(first_frame, blackout + 1000) << "the title comes after a second of black";
+  // The fade-in's palettes follow the frame; the first of them is still black.
+  EXPECT_GT(count_lines_with(trace, " palette "), 60);
+}
+
+TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
+  const struct {
+    const char *name;
+    const char *file;
+    std::string content;  // "" : the file is missing
+    const char *message;
+  } cases[] = {
+      {"no data file", "zelox.dat", "", "zelox.dat"},
+      {"data file not a data file", "zelox.dat", "this is no data file", "zelox.dat"},
+      // Two objects of type DATA: object 1 should be the engine sample.
+      {"wrong type at an index", "zelox.dat",
+       std::string("slh.ALL.\x00\x00\x00\x02"
+                   "DATA\x00\x00\x00\x01\x00\x00\x00\x01x"
+                   "DATA\x00\x00\x00\x01\x00\x00\x00\x01y",
+                   38),
+       "object 1 should be a sample"},
+      {"no title picture", "tbild.pcx", "", "tbild.pcx"},
+  };
+  for (const auto &c : cases) {
+    std::string dir = make_game_dir();
+    std::string path = dir + "/" + c.file;
+    std::remove(path.c_str());
+    if (!c.content.empty()) write_file(path, c.content);
+    int status = run_zelox(dir, "0 hold -\n60000 end\n");
+    EXPECT_NE(status, 0) << c.name;
+    EXPECT_NE(read_file(dir + "/stderr.txt").find(c.message), std::string::npos)
+        << c.name << ": " << read_file(dir + "/stderr.txt");
+    std::string log = read_file(dir + "/log.txt");
+    EXPECT_NE(log.find(" Error: "), std::string::npos) << c.name;
+    EXPECT_NE(log.find(c.message), std::string::npos) << c.name;
+  }
+}
