@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // ---- Directions, wherever the duel stores one ------------------------------
-constexpr int DIR_NONE = 0;   // no bolt in flight, no beam being traced
+constexpr int DIR_NONE = 0;  // no bolt in flight, no beam being traced
 constexpr int DIR_UP = 1;
 constexpr int DIR_DOWN = 2;
 constexpr int DIR_LEFT = 3;
@@ -17,23 +17,23 @@ constexpr int DIRECTIONS = 5;  // size of a table indexed by direction
 
 // ---- Rules and sizes of the match --------------------------------------------
 constexpr int DUEL_PLAYERS = 2;
-constexpr int ROUNDS_TO_WIN = 5;     // the match ends when a player has won five
-constexpr int SHIP_SIZE = 15;        // a ship is a 15x15 square
-constexpr int BOLT_SIZE = 3;         // a bolt is a 3x3 square
-constexpr int BOLT_SPEED = 3;        // pixels a bolt flies per frame
-constexpr int WALL_COLOUR = 7;       // arena pixels of this colour block
-constexpr int DEVICE_FULL = 16;      // top of shield energy and laser charge
-constexpr int DEVICE_READY = 15;     // a device works when above this
-constexpr int SHIELD_DRAIN = 3;      // energy a running shield loses per tick
-constexpr int DUEL_TICK_MS = 1000;   // period of duel_tick
+constexpr int ROUNDS_TO_WIN = 5;         // the match ends when a player has won five
+constexpr int SHIP_SIZE = 15;            // a ship is a 15x15 square
+constexpr int BOLT_SIZE = 3;             // a bolt is a 3x3 square
+constexpr int BOLT_SPEED = 3;            // pixels a bolt flies per frame
+constexpr int WALL_COLOUR = 7;           // arena pixels of this colour block
+constexpr int DEVICE_FULL = 16;          // top of shield energy and laser charge
+constexpr int DEVICE_READY = 15;         // a device works when above this
+constexpr int SHIELD_DRAIN = 3;          // energy a running shield loses per tick
+constexpr int DUEL_TICK_MS = 1000;       // period of duel_tick
 constexpr unsigned FRAME_REST_MS = 10;   // pause at the end of every frame
 constexpr unsigned LASER_SHOW_MS = 100;  // a fired beam stands this long
-constexpr int ARENAS = 3;            // "Level 1" to "Level 3"
+constexpr int ARENAS = 3;                // "Level 1" to "Level 3"
 
 // Sounds: every duel sound is centred at normal pitch.
-constexpr int FULL_VOLUME = 255;  // engine, hits, lasers, explosions
-constexpr int BOLT_VOLUME = 220;  // a bolt being fired
-constexpr int SOUND_PAN = 127;    // centre
+constexpr int FULL_VOLUME = 255;   // engine, hits, lasers, explosions
+constexpr int BOLT_VOLUME = 220;   // a bolt being fired
+constexpr int SOUND_PAN = 127;     // centre
 constexpr int SOUND_PITCH = 1000;  // the sample's own frequency
 
 // Game modes of "SPIELMODUS", by their menu entry.
@@ -63,10 +63,10 @@ enum duel_action {
 // campaign's ship globals (ship_x, ship_y, shot_x, shot_y, player_down);
 // player 2's are ship2_x, ship2_y, bolt2_x, bolt2_y and ship2_down.
 struct duel_player {
-  int32_t &x;          // top-left corner of the ship
-  int32_t &y;
-  int32_t &bolt_x;     // top-left corner of the bolt in flight
-  int32_t &bolt_y;
+  int32_t &x;          // the ship's top-left corner, x
+  int32_t &y;          // the ship's top-left corner, y
+  int32_t &bolt_x;     // the top-left corner of the bolt in flight, x
+  int32_t &bolt_y;     // the top-left corner of the bolt in flight, y
   int &down;           // destroyed in this round
   int facing;          // DIR_UP..DIR_RIGHT: the last direction moved
   int moving;          // a direction was held when the controls were last read
@@ -146,10 +146,10 @@ void move_player(int p);
 void wrap_player(int p);
 
 // ---- Weapons -----------------------------------------------------------------------------
-void fire_bolt(int p);       // when the bolt control is held and none is in flight
-void switch_shield(int p);   // when the shield key is held and the energy is full
-void fly_bolt(int p);        // moves p's bolt, which ends at a wall
-void bolt_hit(int p);        // p's bolt against the other ship
+void fire_bolt(int p);         // when the bolt control is held and none is in flight
+void switch_shield(int p);     // when the shield key is held and the energy is full
+void fly_bolt(int p);          // moves p's bolt, which ends at a wall
+void bolt_hit(int p);          // p's bolt against the other ship
 void bolt_leaves_area(int p);  // p's bolt ends outside the play area
 // Frame step 7: player 1's laser, then player 2's, each when its key is held
 // and the charge is full.

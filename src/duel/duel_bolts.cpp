@@ -16,10 +16,10 @@ struct bolt_rule {
 };
 constexpr bolt_rule BOLT_RULES[DIRECTIONS] = {
     {0, 0, 0, 0},
-    {6, -BOLT_SIZE, 0, -BOLT_SPEED},        // up: above the middle of the nose
-    {6, SHIP_SIZE, 0, BOLT_SPEED},          // down
-    {-BOLT_SIZE, 6, -BOLT_SPEED, 0},        // left
-    {SHIP_SIZE, 6, BOLT_SPEED, 0},          // right
+    {6, -BOLT_SIZE, 0, -BOLT_SPEED},  // up: above the middle of the nose
+    {6, SHIP_SIZE, 0, BOLT_SPEED},    // down
+    {-BOLT_SIZE, 6, -BOLT_SPEED, 0},  // left
+    {SHIP_SIZE, 6, BOLT_SPEED, 0},    // right
 };
 
 // The hit box: a bolt whose corner lies within these bounds of the other

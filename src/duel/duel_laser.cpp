@@ -27,31 +27,31 @@ struct laser_rule {
   int blocked;       // after a blocked start: ty = y + blocked (vertical), tx = x + blocked
   int head;          // muzzle piece object
   int head_x, head_y, head_w, head_h;  // where it is drawn and its size
-  span flight;       // wall test in each step of the trace
-  int slice;         // beam slice object
+  span flight;                         // wall test in each step of the trace
+  int slice;                           // beam slice object
   int slice_w, slice_h;
-  int dx, dy;        // the tip's step
-  span hit;          // hit box: the tip, relative to the other ship's corner
-  int erase_last;    // erasing walks back from the tip to ship y or x + erase_last
+  int dx, dy;      // the tip's step
+  span hit;        // hit box: the tip, relative to the other ship's corner
+  int erase_last;  // erasing walks back from the tip to ship y or x + erase_last
 };
 
 // By direction: up, down, left, right. A beam is 5 pixels wide and runs
 // along columns (or rows) 5 to 9 of the ship; the muzzle piece is 3 long.
+// clang-format off
 constexpr laser_rule LASER_RULES[DIRECTIONS] = {
     {},
-    // up: tip (x + 5, y - 4), window 6x4 from the tip, head above the tip
-    {5, -4, {0, 5, 0, 3}, true, -1, DAT_LASER_HEAD_UP, 0, 1, 5, 3,
-     {0, 5, 0, 0}, DAT_LASER_SLICE_V, 5, 1, 0, -1, {-4, 15, 0, 15}, 1},
-    // down: tip (x + 5, y + 18), window 6x4 ending at the tip, head behind it
-    {5, 18, {0, 5, -3, 0}, true, 15, DAT_LASER_HEAD_DOWN, 0, -3, 5, 3,
-     {0, 5, 0, 0}, DAT_LASER_SLICE_V, 5, 1, 0, 1, {-4, 15, 0, 15}, 15},
-    // left: tip (x - 3, y + 5), window 4x6 from the tip, head at the tip
-    {-3, 5, {0, 3, 0, 5}, false, 0, DAT_LASER_HEAD_LEFT, 0, 0, 3, 5,
-     {0, 0, 0, 5}, DAT_LASER_SLICE_H, 1, 5, -1, 0, {0, 15, -4, 15}, 16},
-    // right: tip (x + 18, y + 5), window 4x6 ending at the tip, head behind it
-    {18, 5, {-3, 0, 0, 5}, false, 15, DAT_LASER_HEAD_RIGHT, -3, 0, 3, 5,
-     {0, 0, 0, 5}, DAT_LASER_SLICE_H, 1, 5, 1, 0, {0, 15, -4, 15}, 15},
+    // tip      start window   vert.  blocked  muzzle piece, at, size
+    //          flight test    slice, size              step    hit box          erase to
+    {5, -4,     {0, 5, 0, 3},  true,  -1,      DAT_LASER_HEAD_UP, 0, 1, 5, 3,          // up
+                {0, 5, 0, 0},  DAT_LASER_SLICE_V, 5, 1, 0, -1,  {-4, 15, 0, 15}, 1},
+    {5, 18,     {0, 5, -3, 0}, true,  15,      DAT_LASER_HEAD_DOWN, 0, -3, 5, 3,       // down
+                {0, 5, 0, 0},  DAT_LASER_SLICE_V, 5, 1, 0, 1,   {-4, 15, 0, 15}, 15},
+    {-3, 5,     {0, 3, 0, 5},  false, 0,       DAT_LASER_HEAD_LEFT, 0, 0, 3, 5,        // left
+                {0, 0, 0, 5},  DAT_LASER_SLICE_H, 1, 5, -1, 0,  {0, 15, -4, 15}, 16},
+    {18, 5,     {-3, 0, 0, 5}, false, 15,      DAT_LASER_HEAD_RIGHT, -3, 0, 3, 5,      // right
+                {0, 0, 0, 5},  DAT_LASER_SLICE_H, 1, 5, 1, 0,   {0, 15, -4, 15}, 15},
 };
+// clang-format on
 
 // The tip's limits: a beam stops once it is past them.
 constexpr int TIP_LOW = 1;
@@ -65,7 +65,9 @@ bool any_wall(const span &s, int x, int y) {
   return false;
 }
 
-bool inside(const span &s, int x, int y) { return x >= s.x0 && x <= s.x1 && y >= s.y0 && y <= s.y1; }
+bool inside(const span &s, int x, int y) {
+  return x >= s.x0 && x <= s.x1 && y >= s.y0 && y <= s.y1;
+}
 
 // Blanks the trail from the tip's last place back to the ship, one slice
 // at a time; nothing when the tip never left the ship.

@@ -14,10 +14,10 @@ namespace {
 // wall test walks 16 pixels from an edge point of the stepped ship.
 struct move_rule {
   duel_action control;
-  int dx, dy;            // the one-pixel step
-  int edge_x, edge_y;    // first wall pixel tested, from the new corner
-  int walk_x, walk_y;    // from one tested wall pixel to the next
-  int facing;            // the direction the ship faces after the step
+  int dx, dy;          // the one-pixel step
+  int edge_x, edge_y;  // first wall pixel tested, from the new corner
+  int walk_x, walk_y;  // from one tested wall pixel to the next
+  int facing;          // the direction the ship faces after the step
 };
 
 // Reach of the other-ship test: a ship up to 15 pixels ahead and up to 15

@@ -26,8 +26,7 @@ constexpr int PREVIEW_H = PLAY_H / 2;
 constexpr int MODES = 5;
 constexpr int MODE_ENTRY_X = 100;
 constexpr int MODE_ENTRY_Y[MODES] = {50, 80, 110, 140, 170};
-constexpr const char *MODE_TEXT[MODES] = {"Sudden Death", "Normal", "Techno", "Laden",
-                                          "Benutzer"};
+constexpr const char *MODE_TEXT[MODES] = {"Sudden Death", "Normal", "Techno", "Laden", "Benutzer"};
 
 // The profiles the three fixed modes give both players.
 struct mode_preset {
