@@ -8,6 +8,7 @@
 #include "duel_support.h"
 #include "game_state.h"
 #include "platform.h"
+#include "runner.h"
 #include "shell.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "duel_support.h"
 #include "game_state.h"
 #include "platform.h"
+#include "runner.h"
 
 namespace {
 
