@@ -68,8 +68,11 @@ constexpr hit_box SHOT_ON_BOSS_BOX = {-3, BOSS_W, -3, BOSS_H};
 constexpr hit_box FRAGMENT_ON_SHIP_BOX = {-5, 15, -5, 15};
 
 // A spent shot is put on the top edge, where it is drawn once more and
-// switched off by its next move.
+// switched off by its next move, which takes it to SPENT_SHOT_SWITCHED_OFF_Y.
+// No other shot is ever there: a shot in flight is switched off at the first
+// row above the top edge it reaches, -1, -2 or -3.
 constexpr int32_t SPENT_SHOT_Y = -1;
+constexpr int32_t SPENT_SHOT_SWITCHED_OFF_Y = SPENT_SHOT_Y - 3;
 
 // The destruction: the wreck's pictures, each shown for WRECK_PICTURE_MS,
 // the last one for WRECK_LAST_MS more. Then the level clock is put where the
@@ -168,6 +171,9 @@ void draw_boss() {
 
 void test_shot_against_boss() {
   mission_record &m = mission_state;
+  // A shot spent on the boss is tested once more in the pass that switches
+  // it off; it must not count again on a boss still gliding in.
+  if (!m.shot_active && shot_y == SPENT_SHOT_SWITCHED_OFF_Y) return;
   if (!in_box(SHOT_ON_BOSS_BOX, m.boss_x, m.boss_y, shot_x, shot_y)) return;
   shot_y = SPENT_SHOT_Y;
   play_effect(DAT_HIT_SOUND);
