@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "campaign.h"
+#include "game_over_taps.h"
 #include "game_state.h"
 #include "platform.h"
 #include "shell.h"
@@ -173,8 +174,9 @@ void BM_WholeLevel1Headless(benchmark::State &state) {
     std::srand(7);
     passes = 0;
     const auto &m = mission_state;
+    steer_answering_game_over();
     while (!(m.enemy_count == 0 && m.level_clock > LEVEL_WON_CLOCK) && passes < PASS_LIMIT) {
-      hold(CTL_B | ((passes / SWEEP_PASSES) % 2 ? CTL_RIGHT : CTL_LEFT));
+      steered_controls() = CTL_B | ((passes / SWEEP_PASSES) % 2 ? CTL_RIGHT : CTL_LEFT);
       passes++;
       if (!run_level_pass()) break;
     }

@@ -71,6 +71,7 @@ TEST_F(level_display_test, the_bars_show_energy_and_boss_hit_points_as_widths) {
     mission_state.ship_energy = c.energy;
     mission_state.boss_active = static_cast<int16_t>(c.boss_active);
     mission_state.boss_hp = c.boss_hp;
+    mission_state.boss_y = -100;  // the boss itself above the play area
     player_down = c.down;
     clear_to_color(back_buffer, untouched);
     prepare_level_frame();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game_over_taps.h"
 #include "level_fixture.h"
 #include "run_options.h"
 
@@ -89,8 +90,9 @@ TEST_F(level_run_test, level_1_plays_as_recorded) {
   uint32_t crc = 0;
   int pass = 0;
   bool campaign_over = false;
+  steer_answering_game_over();
   while (!level_won() && pass < PASS_LIMIT) {
-    hold(pilot());
+    steered_controls() = pilot();
     pass++;
     campaign_over = !run_level_pass();
     crc = fold_state(crc);

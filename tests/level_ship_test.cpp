@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "level_fixture.h"
+#include "pad_sequence.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ class level_ship_test : public level_test {
     score = 0;
     ship_x = 300;
   }
+  // "GAME OVER" stands two seconds and then waits for a button: one comes.
+  static void press_a_button_after_game_over() { play_pad({{0, 2100}, {CTL_X, TAP_MS}}); }
 };
 
 TEST_F(level_ship_test, the_ship_moves_a_pixel_a_pass_between_x_0_and_305) {
@@ -238,6 +241,7 @@ TEST_F(level_ship_test, a_fatal_ram_still_pays_and_the_kill_delays_game_over) {
   run_passes(34);
   EXPECT_EQ(m.explosion_x, 300);
   EXPECT_EQ(m.explosion_y, 180);  // step 7 put it back on the ship
+  press_a_button_after_game_over();
   EXPECT_FALSE(run_level_pass());
 }
 
@@ -261,9 +265,10 @@ TEST_F(level_ship_test, the_destroyed_ships_explosion_ends_the_campaign_after_35
   EXPECT_EQ(mission_state.shot_active, 1);
   const unsigned long time = sys_now_ms();
   const unsigned long frames = sys_frames_presented();
+  press_a_button_after_game_over();
   EXPECT_FALSE(run_level_pass());
-  EXPECT_EQ(sys_now_ms(), time);
-  EXPECT_EQ(sys_frames_presented() - frames, 1u);
+  EXPECT_GE(sys_now_ms() - time, 2000u);           // "GAME OVER"'s own wait only
+  EXPECT_EQ(sys_frames_presented() - frames, 2u);  // the pass's frame, then "GAME OVER"
   EXPECT_EQ(mission_state.explosion_timer, 0);
   EXPECT_EQ(ship_x, 266);
 }
@@ -277,6 +282,7 @@ TEST_F(level_ship_test, energy_lost_again_while_the_ship_burns_restarts_its_expl
   EXPECT_EQ(mission_state.explosion_timer, 2);
   EXPECT_EQ(mission_state.ship_energy, 200);
   run_passes(33);
+  press_a_button_after_game_over();
   EXPECT_FALSE(run_level_pass());
 }
 
