@@ -7,8 +7,8 @@
 // pass benchmarks report allocs_per_pass and fail loudly if it is not 0.
 //
 // Instruction count of one pass with callgrind:
-//   valgrind --tool=callgrind --toggle-collect=prepare_level_frame \
-//     --toggle-collect=play_level_step build/bench/zelox_bench \
+//   valgrind --tool=callgrind --toggle-collect=prepare_level_frame
+//     --toggle-collect=play_level_step build/bench/zelox_bench
 //     --benchmark_filter='BM_LevelPass/' --benchmark_min_time=0.01
 //   callgrind_annotate callgrind.out.<pid> | head
 // and divide the total Ir by the number of passes (the calls of
