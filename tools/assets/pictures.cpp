@@ -16,7 +16,7 @@ namespace {
 
 // Sky of the title and winner pictures, and the dimmer one of the campaign.
 constexpr sky_look SHOWCASE_SKY = {9, 0.55, 260, 14};
-constexpr sky_look CAMPAIGN_SKY = {4, 0.5, 420, 10};
+constexpr sky_look CAMPAIGN_SKY = {4, 0.5, 420, 6};
 
 // The name on the title picture, in its own heavy block letters.
 const pixel_rows LOGO_Z = {

@@ -336,18 +336,17 @@ BITMAP *make_boss_wreck(int frame) {
   return out;
 }
 
-BITMAP *make_bomb() {
-  BITMAP *m = new_bitmap(10, 10);
-  circlefill(m, 4, 5, 4, 'B');
-  rectfill(m, 3, 0, 5, 1, 'F');
-  putpixel(m, 4, 5, 'E');
-  putpixel(m, 3, 5, 'E');
-  const material_table paint_table = {
-      {'B', {STEEL, RAMP_LEN, 6}}, {'F', {GREY, GREY_LEN, 10}}, {'E', {GLOW_RED, 1, 0}}};
-  BITMAP *bomb = paint_materials(m, paint_table);
-  destroy_bitmap(m);
-  return bomb;
-}
+// The boss's bomb: a dark spiked mine with a glowing red band.
+const pixel_rows BOMB_SHAPE = {
+    "....SS....", "..BBBBBB..", ".BwBBBBBB.", ".BwBBBBBB.", "SBBBEEBBBS",
+    "SBBBEEBBBS", ".BBBBBBBB.", ".BBBBBBBB.", "..BBBBBB..", "....SS....",
+};
+const material_table BOMB_PAINT = {
+    {'B', {STEEL, RAMP_LEN, 5}}, {'w', {GREY, GREY_LEN, 14}}, {'S', {GREY, GREY_LEN, 11}},
+    {'E', {GLOW_RED, 1, 0}},
+};
+
+BITMAP *make_bomb() { return paint_shape(BOMB_SHAPE, BOMB_PAINT); }
 
 BITMAP *make_fragment() {
   return paint_shape({"..o..", ".oYo.", "oYWYo", ".oYo.", "..o.."},
@@ -356,14 +355,21 @@ BITMAP *make_fragment() {
                       {'W', {GLOW_WHITE, 1, 0}}});
 }
 
+// Shots are round glowing blobs: a white-hot middle, bright sides, dimmer
+// corners; stars are points or thin crosses, so the two never look alike.
+const pixel_rows SHOT_SHAPE = {"dad", "aWa", "dad"};
+
 BITMAP *make_bolt(int player) {
-  const int arm = player == 1 ? shade(BLUE, 12) : shade(RED, 11);
-  return paint_shape({".a.", "aWa", ".a."}, {{'a', {arm, 1, 0}}, {'W', {GLOW_WHITE, 1, 0}}});
+  const int ramp = player == 1 ? BLUE : RED;
+  return paint_shape(SHOT_SHAPE, {{'d', {shade(ramp, 7), 1, 0}},
+                                  {'a', {shade(ramp, 12), 1, 0}},
+                                  {'W', {GLOW_WHITE, 1, 0}}});
 }
 
 BITMAP *make_enemy_shot() {
-  return paint_shape({".a.", "aWa", ".a."},
-                     {{'a', {shade(LEAF, 12), 1, 0}}, {'W', {GLOW_RED, 1, 0}}});
+  return paint_shape(SHOT_SHAPE, {{'d', {shade(LEAF, 6), 1, 0}},
+                                  {'a', {shade(LEAF, 11), 1, 0}},
+                                  {'W', {GLOW_RED, 1, 0}}});
 }
 
 namespace {
