@@ -97,6 +97,41 @@ bool text_is_transparent() {
   return untouched == 32 * 32;
 }
 
+std::string at(unsigned long t, const std::string &command) {
+  return std::to_string(t) + " " + command + "\n";
+}
+
+// A push of a control, held for 50 ms.
+std::string push(unsigned long t, const char *controls) {
+  return at(t, std::string("hold ") + controls) + at(t + 50, "hold -");
+}
+
+// A ship's sprite drawn masked at play-area (x, y) of a shot.
+struct ship_cover {
+  BITMAP *sprite;
+  int x, y;
+  bool covers(int px, int py) const {
+    int sx = px - x, sy = py - y;
+    return sx >= 0 && sy >= 0 && sx < SHIP_SIZE && sy < SHIP_SIZE &&
+           getpixel(sprite, sx, sy) != bitmap_mask_color(sprite);
+  }
+};
+
+// The width of the bar drawn from `picture` at play-area (x, y) of a shot:
+// the leading columns whose three rows are the picture's own, but where the
+// ship was drawn over them.
+int bar_width(BITMAP *shot, int x, int y, int picture, const ship_cover &ship) {
+  constexpr int PANEL_W = 32, BAR_H = 3;
+  BITMAP *bar = dat_bitmap(picture);
+  int width = 0;
+  for (; width < PANEL_W && width < bar->w; width++)
+    for (int row = 0; row < BAR_H; row++)
+      if (!ship.covers(x + width, y + row) &&
+          getpixel(shot, x + width, y + row + PLAY_AREA_ROW) != getpixel(bar, width, row))
+        return width;
+  return width;
+}
+
 class DuelProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,8 +149,11 @@ class DuelProfileTest : public ::testing::Test {
 
 // A new game at "Mittel", saved at once.
 constexpr campaign_state NEW_GAME = {0, 0, 10, 50, 2, 0, 0};
-// Level 2 won, shield earned, upgrades bought: firepower above the editor's 32.
+// Level 2 won and the shield earned; 20 "Schusskraft" and 2 "Verteidigung"
+// bought: a strength above the editor's 32.
 constexpr campaign_state AFTER_LEVEL_2 = {1500, 2, 50, 70, 3, 1, 0};
+
+}  // namespace
 
 // ---- "Laden" -------------------------------------------------------------------
 
@@ -193,8 +231,8 @@ TEST_F(DuelProfileTest, LadenXLeavesAlsoTogetherWithB) {
 
 // ---- "Benutzer" -----------------------------------------------------------------
 
-// The steps that take player r's value on `row` from the preset past one end:
-// left past the minimum for player 1, right past the maximum for player 2.
+// From the preset, player 1 steps left past the row's minimum and player 2
+// right past its maximum; the other rows keep the preset.
 TEST_F(DuelProfileTest, EditorValuesWrapAtBothEndsOfEveryRow) {
   const struct {
     int row;  // 1 strength, 2 health, 3 shield, 4 laser
@@ -281,29 +319,95 @@ TEST_F(DuelProfileTest, EditorXLeavesAlsoTogetherWithBAndTextIsTransparentAgain)
   }
 }
 
-// The last frame of player 2's editor after strength went from 10 to 9: the
-// rows in place, the cursor's short label highlighted, and no digit of the
-// old value left over.
-TEST_F(DuelProfileTest, EditorScreenShowsTheRowsAndWipesTheOldValue) {
-  press_then_hold({CTL_B, CTL_LEFT, CTL_B}, CTL_X);
-  ASSERT_TRUE(edit_duel_profiles());
-  ASSERT_EQ(player_strength[1], 9);
-
+// Whether the screen shows the value `shown` at play-area (x, y) and nothing
+// of the longer value `old` drawn there before it: the rest of old's width
+// is background.
+bool shows_value_over(const char *shown, const char *old, int x, int y) {
   FONT *menu_font = dat_font(DAT_MENU_FONT);
+  const int from = x + text_length(menu_font, shown), to = x + text_length(menu_font, old);
+  const int top = y + PLAY_AREA_ROW, bottom = top + text_height(menu_font);
+  return screen_shows(shown, x, y, MENU_ENTRY) &&
+         count_colour(screen, from, top, to, bottom, MENU_BACKGROUND) ==
+             (to - from) * (bottom - top);
+}
+
+// The last frame of player 2's editor after strength went from 10 to 9 and
+// health from 100 to 99: the rows in place, the short label of the row under
+// the cursor highlighted, and no digit of an old value left over.
+TEST_F(DuelProfileTest, EditorScreenShowsTheRowsAndWipesOldValues) {
+  std::vector<pad_step> steps = taps({CTL_B, CTL_LEFT, CTL_DOWN});  // player 1 accepts
+  for (int i = 0; i < 50; i++)
+    for (const pad_step &s : taps({CTL_RIGHT})) steps.push_back(s);
+  for (const pad_step &s : taps({CTL_LEFT, CTL_B})) steps.push_back(s);
+  play_then_hold(steps, CTL_X);
+  ASSERT_TRUE(edit_duel_profiles());
+  ASSERT_EQ(profile_of(1), (profile{9, 99, 0, 0}));
+
   EXPECT_TRUE(screen_shows("Benutzer 2", 110, 5, MENU_TITLE));
-  EXPECT_TRUE(screen_shows("Staerke:", 110, 50, MENU_CURSOR));
-  EXPECT_TRUE(screen_shows("9", 180, 50, MENU_ENTRY));
-  const int nine = text_length(menu_font, "9"), ten = text_length(menu_font, "10");
-  EXPECT_EQ(count_colour(screen, 180 + nine, 50 + PLAY_AREA_ROW, 180 + ten,
-                         50 + PLAY_AREA_ROW + text_height(menu_font), MENU_BACKGROUND),
-            (ten - nine) * text_height(menu_font))
-      << "the old value's second digit is wiped";
-  EXPECT_TRUE(screen_shows("Health:", 110, 80, MENU_ENTRY));
-  EXPECT_TRUE(screen_shows("50", 180, 80, MENU_ENTRY));
+  EXPECT_TRUE(screen_shows("Staerke:", 110, 50, MENU_ENTRY));
+  EXPECT_TRUE(shows_value_over("9", "10", 180, 50));
+  EXPECT_TRUE(screen_shows("Health:", 110, 80, MENU_CURSOR));
+  EXPECT_TRUE(shows_value_over("99", "100", 180, 80));
   EXPECT_TRUE(screen_shows("Schild:", 110, 110, MENU_ENTRY));
   EXPECT_TRUE(screen_shows("0", 180, 110, MENU_ENTRY));
   EXPECT_TRUE(screen_shows("Laser:", 110, 140, MENU_ENTRY));
   EXPECT_TRUE(screen_shows("0", 180, 140, MENU_ENTRY));
 }
 
-}  // namespace
+// Two campaign slots, chosen in "Laden" through the real binary: the match's
+// first frame shows each player's strength and health as loaded, and the
+// abandon combination leads back to "AUSWAHL".
+TEST(DuelProfileRun, LadenFromTwoCampaignSlotsIntoTheMatch) {
+  start_headless_game();  // the bar pictures to compare with
+  const std::string dir = make_game_dir();
+  write_file(dir + "/slot2.dat", slot_bytes(NEW_GAME));
+  write_file(dir + "/slot4.dat", slot_bytes(AFTER_LEVEL_2));
+
+  unsigned long t = MAIN_MENU_TIME;
+  std::string script = script_to_main_menu() + at(t, "shot menu-before.png") +
+                       push(t + 100, "down") + at(t + 300, "hold B") + at(t + 400, "hold -");
+  t += 600;
+  script += at(t, "hold B") + at(t + 100, "hold -");  // "LEVELS": "Level 1"
+  t += 300;
+  for (int i = 1; i < MODE_LOAD; i++, t += 200) script += push(t, "down");
+  script += at(t, "hold B") + at(t + 100, "hold -");  // "SPIELMODUS": "Laden"
+  t += 300;
+  script += push(t, "down") + at(t + 200, "hold B") + at(t + 300, "hold -");  // slot 2
+  t += 500;
+  for (int i = 1; i < 4; i++, t += 200) script += push(t, "down");
+  // Slot 4 for player 2; B is let go at once, since it is also his "right".
+  script += at(t, "hold B") + at(t + 10, "hold -") + at(t + 10, "shot match.png");
+  t += 500;
+  script += at(t, "hold B,X,Y,A") + at(t + 100, "hold -") + at(t + 1000, "shot menu-after.png") +
+            at(t + 1100, "end");
+  ASSERT_EQ(run_zelox(dir, script), 0);
+
+  BITMAP *match = load_shot(dir + "/match.png");
+  ASSERT_TRUE(match);
+  // The round starts with both ships still and facing up, player 1's over
+  // the left part of his hit-point bar.
+  ship_cover ships[DUEL_PLAYERS];
+  for (int p = 0; p < DUEL_PLAYERS; p++) {
+    duel.player[p].facing = DIR_UP;
+    duel.player[p].moving = 0;
+    shield_active[p] = 0;
+    ships[p] = {dat_bitmap(ship_sprite(p)), START_X[p], START_Y[p]};
+  }
+  const struct {
+    const char *name;
+    int p, x, y, picture, width;
+  } bars[] = {
+      {"player 1's strength", 0, 20, 15, DAT_BAR_STRENGTH, 10 / 2},
+      {"player 1's health", 0, 20, 20, DAT_BAR_HEALTH, 50 / 5},
+      // Strength 50 would be 25 wide: the bar shows its whole picture, no more.
+      {"player 2's strength", 1, 275, 165, DAT_BAR_STRENGTH, dat_bitmap(DAT_BAR_STRENGTH)->w},
+      {"player 2's health", 1, 275, 170, DAT_BAR_HEALTH, 70 / 5},
+  };
+  for (const auto &b : bars)
+    EXPECT_EQ(bar_width(match, b.x, b.y, b.picture, ships[b.p]), b.width) << b.name;
+  destroy_bitmap(match);
+
+  const std::string before = read_file(dir + "/menu-before.png");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(read_file(dir + "/menu-after.png"), before) << "back at \"AUSWAHL\"";
+}
