@@ -138,3 +138,32 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
   ASSERT_NE(status, -1) << "the game did not end when its window was closed";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+// A Techno duel in the real window: Allegro's timer thread runs duel_tick
+// once a second while the frame loop plays, until the lasers are charged and
+// fired. Run under ThreadSanitizer in CI.
+TEST(Window, DuelChargesLasersOnTheTimerThread) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  std::string dir = make_game_dir();
+  unsigned long t = MAIN_MENU_TIME;
+  auto at = [](unsigned long time, const char *command) {
+    return std::to_string(time) + " " + command + "\n";
+  };
+  std::string script = script_to_main_menu() + at(t, "hold down") + at(t + 100, "hold -") +
+                       at(t + 200, "hold B") + at(t + 300, "hold -") +  // "Mehrspieler"
+                       at(t + 500, "hold B") + at(t + 600, "hold -") +  // "Level 1"
+                       at(t + 800, "hold down") + at(t + 900, "hold -") +
+                       at(t + 1000, "hold down") + at(t + 1100, "hold -") +
+                       at(t + 1200, "hold B") + at(t + 1300, "hold -") +  // "Techno"
+                       // Both players fire lasers and bolts and raise shields.
+                       at(t + 1500, "hold RSHIFT,2,DEL,1,L,R") + at(t + 21000, "end");
+  write_file(dir + "/script.txt", script);
+  std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 '" ZELOX_BINARY
+                        "' --scale 1 --script script.txt --trace trace.txt 2>stderr.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << read_file(dir + "/stderr.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir + "/stderr.txt");
+  std::string laser = " play " + std::to_string(DAT_LASER_SOUND) + " ";
+  EXPECT_GE(count_lines_with(read_file(dir + "/trace.txt"), laser), 2)
+      << "both lasers charge in 16 s of the timer";
+}
