@@ -89,6 +89,7 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
   pid_t game = fork();
   if (game == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // no player's settings file: default keys
     execl(ZELOX_BINARY, ZELOX_BINARY, "--scale", "2", static_cast<char *>(nullptr));
     _exit(127);
   }
