@@ -1,6 +1,12 @@
 // Save slots, the weapons shop and the duel profiles.
 #pragma once
 
+#include <cstdint>
+
+constexpr int SLOT_COUNT = 5;         // save slots, files "slot1.dat" to "slot5.dat"
+constexpr int SLOT_RECORD_SIZE = 18;  // bytes of the record in a slot file
+constexpr int32_t SHOP_PRICE = 3000;  // points for one step of either upgrade
+
 // Reads the current slot into the campaign state, or starts a new game there.
 int open_campaign_slot();
 // Writes the campaign state into the current slot's file (resume level

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_state.h"
+#include "platform.h"
 #include "shell.h"
 #include "test_support.h"
 

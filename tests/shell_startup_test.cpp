@@ -19,8 +19,8 @@ long first_time_of(const std::string &trace, const std::string &word) {
   return -1;
 }
 
-// The prompt sequence blacks the palette 3 s after the first prompt passes.
-constexpr long BLACKOUT_AFTER_PROMPT_MS = 3000;
+// The prompt sequence blacks the palette 2 s after the first prompt passes.
+constexpr long BLACKOUT_AFTER_PROMPT_MS = 2000;
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 // The game in a real window (under Xvfb in CI): keys sent to the window
 // reach the pad, the screen shows the main menu scaled up, and closing the
 // window ends the game with status 0. Skipped without an X display.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +15,10 @@
 #include "platform.h"
 #include "shell.h"
 #include "test_support.h"
+
+// Xlib last: its macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 

@@ -2,3 +2,7 @@
 #include "campaign.h"
 
 int run_campaign() { return 0; }
+
+// Placeholder until the flow's "GAME OVER" message is built: the level pass
+// only needs the hand-over.
+void show_game_over() {}

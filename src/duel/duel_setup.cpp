@@ -1,6 +1,130 @@
-// The duel setup. Not yet played: returns to the main menu at once.
+// "Mehrspieler": the arena menu "LEVELS" with its preview, the game mode menu
+// "SPIELMODUS" with the three presets, and the hand-over to the match.
+#include "data_index.h"
 #include "duel.h"
+#include "game_state.h"
+#include "platform.h"
+#include "profile.h"
+#include "shell.h"
 
-void run_duel() {}
-void duel_tick() {}
-void apply_mode_preset(int) {}
+namespace {
+
+constexpr int TITLE_X = 110;
+constexpr int TITLE_Y = 5;
+
+// "LEVELS": three entries at x 20, with a half-size picture of the arena
+// under the cursor beside them.
+constexpr int ARENA_ENTRY_X = 20;
+constexpr int ARENA_ENTRY_Y[ARENAS] = {50, 100, 150};
+constexpr const char *ARENA_TEXT[ARENAS] = {"Level 1", "Level 2", "Level 3"};
+constexpr int PREVIEW_X = 150;
+constexpr int PREVIEW_Y = 50;
+constexpr int PREVIEW_W = PLAY_W / 2;
+constexpr int PREVIEW_H = PLAY_H / 2;
+
+// "SPIELMODUS": five entries at x 100.
+constexpr int MODES = 5;
+constexpr int MODE_ENTRY_X = 100;
+constexpr int MODE_ENTRY_Y[MODES] = {50, 80, 110, 140, 170};
+constexpr const char *MODE_TEXT[MODES] = {"Sudden Death", "Normal", "Techno", "Laden", "Benutzer"};
+
+// The profiles the three fixed modes give both players.
+struct mode_preset {
+  int16_t strength;  // damage of one bolt
+  int16_t health;    // hit points at round start
+  int16_t shield;    // not 0: the shield charges
+  int16_t laser;     // not 0: the laser charges
+};
+constexpr int PRESETS = 3;
+constexpr mode_preset MODE_PRESETS[PRESETS] = {
+    {20, 20, 0, 0},  // "Sudden Death": one hit ends a round
+    {10, 50, 0, 0},  // "Normal": five hits end a round
+    {10, 50, 1, 1},  // "Techno": "Normal" with shields and lasers
+};
+
+// A menu's title and entries in their colours, the one under the cursor last.
+void draw_menu(const char *title, const char *const *texts, int entries, int x, const int *ys) {
+  FONT *menu_font = dat_font(DAT_MENU_FONT);
+  textout(back_buffer, menu_font, title, TITLE_X, TITLE_Y, MENU_TITLE);
+  for (int i = 0; i < entries; i++) textout(back_buffer, menu_font, texts[i], x, ys[i], MENU_ENTRY);
+  textout(back_buffer, menu_font, texts[menu_choice - 1], x, ys[menu_choice - 1], MENU_CURSOR);
+}
+
+void draw_arena_preview() {
+  BITMAP *arena = dat_bitmap(DAT_ARENA1 + menu_choice - 1);
+  stretch_blit(arena, back_buffer, 0, 0, PLAY_W, PLAY_H, PREVIEW_X, PREVIEW_Y, PREVIEW_W,
+               PREVIEW_H);
+}
+
+void open_menu() {
+  menu_choice = 1;
+  clear_to_color(back_buffer, MENU_BACKGROUND);
+  wait_buttons(0, 0);
+}
+
+// The match begins with no round won and the erasing bitmaps blank.
+void prepare_match() {
+  for (duel_player &player : duel.player) player.round_wins = 0;
+  clear_bitmap(blank_tile);
+  clear_bitmap(blank_dot);
+  clear_bitmap(back_buffer);
+  clear_bitmap(blank_panel);
+}
+
+// The profiles for the confirmed mode. False when a profile flow went back
+// to the main menu.
+bool set_profiles(int mode) {
+  if (mode == MODE_LOAD) return choose_duel_slots();
+  if (mode == MODE_EDIT) return edit_duel_profiles();
+  apply_mode_preset(mode);
+  return true;
+}
+
+}  // namespace
+
+bool choose_arena() {
+  open_menu();
+  while (!button_held(BUTTON_B)) {
+    draw_menu("LEVELS", ARENA_TEXT, ARENAS, ARENA_ENTRY_X, ARENA_ENTRY_Y);
+    draw_arena_preview();
+    present_frame();
+    sys_poll_joystick();
+    move_menu_cursor(ARENAS);
+    if (button_held(BUTTON_X)) return false;
+    wait_stick_centred();
+  }
+  duel.arena = static_cast<int16_t>(menu_choice);
+  prepare_match();
+  return true;
+}
+
+bool choose_game_mode() {
+  open_menu();
+  while (!button_held(BUTTON_B)) {
+    draw_menu("SPIELMODUS", MODE_TEXT, MODES, MODE_ENTRY_X, MODE_ENTRY_Y);
+    present_frame();
+    sys_poll_joystick();
+    move_menu_cursor(MODES);
+    if (button_held(BUTTON_X)) return false;
+    wait_stick_centred();
+  }
+  return true;
+}
+
+void apply_mode_preset(int mode) {
+  if (mode < MODE_SUDDEN_DEATH || mode > PRESETS) return;
+  const mode_preset &preset = MODE_PRESETS[mode - MODE_SUDDEN_DEATH];
+  for (int p = 0; p < DUEL_PLAYERS; p++) {
+    player_strength[p] = preset.strength;
+    player_health[p] = preset.health;
+    player_shield[p] = preset.shield;
+    player_laser[p] = preset.laser;
+  }
+}
+
+void run_duel() {
+  if (!choose_arena()) return;
+  if (!choose_game_mode()) return;
+  if (!set_profiles(menu_choice)) return;
+  play_match();
+}

@@ -1,0 +1,104 @@
+// The weapons shop "MULTIPLAY-WAFFEN KAUFEN": between missions the points buy
+// steps of the two duel upgrades, and every visit ends by saving the game.
+#include <cstdint>
+#include <limits>
+
+#include "data_index.h"
+#include "game_state.h"
+#include "platform.h"
+#include "profile.h"
+#include "shell.h"
+
+namespace {
+
+// The shop draws its text on an opaque background of colour 0, the colour
+// it clears to, so a number drawn anew covers the old one.
+constexpr int SHOP_BACKGROUND = 0;
+constexpr int TEXT_TRANSPARENT = -1;     // the game's normal text mode
+constexpr int SHOP_NUMBER = MENU_TITLE;  // values and prices share the title's colour
+
+constexpr int TITLE_X = 160;  // centre of the title
+constexpr int TITLE_Y = 10;
+constexpr int SCORE_X = 0;
+constexpr int SCORE_Y = 5;
+// Drawn over the points before the number, so no digit of a longer
+// number stays behind.
+constexpr const char *SCORE_BLANKS = "            ";
+constexpr int VALUE_X = 70;
+constexpr int LABEL_X = 110;
+constexpr int PRICE_X = 240;
+constexpr int END_Y = 170;
+constexpr const char *END_TEXT = "Ende";
+
+// The rows that buy, in menu order; the last row, "Ende", leaves.
+struct shop_upgrade {
+  const char *label;
+  int y;           // row of the label, the value and the price
+  int16_t *value;  // the campaign state the upgrade raises
+  int16_t step;    // what one purchase adds
+};
+const shop_upgrade UPGRADES[] = {
+    {"Schusskraft", 80, &firepower, 2},
+    {"Verteidigung", 110, &defence, 10},
+};
+constexpr int UPGRADE_ROWS = static_cast<int>(sizeof UPGRADES / sizeof UPGRADES[0]);
+constexpr int SHOP_ENTRIES = UPGRADE_ROWS + 1;
+constexpr int END_ROW = SHOP_ENTRIES;
+
+void draw_shop() {
+  FONT *menu_font = dat_font(DAT_MENU_FONT);
+  textout_centre(back_buffer, menu_font, "MULTIPLAY-WAFFEN KAUFEN", TITLE_X, TITLE_Y, MENU_TITLE);
+  textout(back_buffer, font, SCORE_BLANKS, SCORE_X, SCORE_Y, MENU_CURSOR);
+  textprintf(back_buffer, font, SCORE_X, SCORE_Y, MENU_CURSOR, "%d", score);
+  for (const shop_upgrade &row : UPGRADES) {
+    textprintf(back_buffer, menu_font, VALUE_X, row.y, SHOP_NUMBER, "%d", *row.value);
+    textprintf(back_buffer, menu_font, PRICE_X, row.y, SHOP_NUMBER, "%d", SHOP_PRICE);
+    textout(back_buffer, menu_font, row.label, LABEL_X, row.y, MENU_ENTRY);
+  }
+  textout(back_buffer, menu_font, END_TEXT, LABEL_X, END_Y, MENU_ENTRY);
+  if (menu_choice == END_ROW) {
+    textout(back_buffer, menu_font, END_TEXT, LABEL_X, END_Y, MENU_CURSOR);
+  } else {
+    const shop_upgrade &row = UPGRADES[menu_choice - 1];
+    textout(back_buffer, menu_font, row.label, LABEL_X, row.y, MENU_CURSOR);
+  }
+}
+
+// One step of the upgrade, unless the points do not cover it or the value
+// would pass the largest a 16-bit field holds. A refusal changes nothing.
+void buy(const shop_upgrade &row) {
+  if (score < SHOP_PRICE) return;
+  if (*row.value > std::numeric_limits<int16_t>::max() - row.step) return;
+  score -= SHOP_PRICE;
+  *row.value = static_cast<int16_t>(*row.value + row.step);
+}
+
+// The shop's screen: each press of "B" buys on its row, with the cursor left
+// where it was, until "B" is pressed on "Ende".
+void visit_shop() {
+  clear_bitmap(back_buffer);
+  menu_choice = 1;
+  for (;;) {
+    wait_buttons(0, 0);
+    while (!button_held(BUTTON_B)) {
+      draw_shop();
+      present_frame();
+      sys_poll_joystick();
+      move_menu_cursor(SHOP_ENTRIES);
+      wait_stick_centred();
+    }
+    if (menu_choice == END_ROW) return;
+    buy(UPGRADES[menu_choice - 1]);
+  }
+}
+
+}  // namespace
+
+int run_shop() {
+  text_mode(SHOP_BACKGROUND);
+  // A new game (level 0) has nothing to spend yet: it is only saved.
+  if (level > 0) visit_shop();
+  bool saved = save_campaign_slot();
+  text_mode(TEXT_TRANSPARENT);
+  return saved ? 0 : -1;
+}

@@ -1,0 +1,39 @@
+// The save slot files: the 18-byte slot record, its little-endian codec and
+// the reading, writing and removing of "slot1.dat" to "slot5.dat" in the
+// working directory. Only the slot operations and the shop use this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "profile.h"
+
+// One slot record, field by field as the file holds it.
+struct slot_record {
+  int32_t score;            // offset 0, 4 bytes
+  int32_t resume_level;     // offset 4, 4 bytes: the level play goes on at
+  int16_t firepower;        // offset 8, 2 bytes
+  int16_t defence;          // offset 10, 2 bytes
+  int16_t difficulty;       // offset 12, 2 bytes
+  int16_t shield_unlocked;  // offset 14, 2 bytes
+  int16_t laser_unlocked;   // offset 16, 2 bytes
+};
+
+// Encodes the record as its 18 little-endian bytes, whatever the host.
+void encode_slot_record(const slot_record &record, unsigned char bytes[SLOT_RECORD_SIZE]);
+// Decodes the first `length` bytes of a slot file. Only the first 18 bytes
+// count; a field the bytes do not hold whole reads as 0.
+slot_record decode_slot_record(const unsigned char *bytes, size_t length);
+
+// True for the slot numbers that have a file, 1 to SLOT_COUNT.
+bool valid_slot(int n);
+// Reads slot n's file into record. False when the slot is empty: n is no
+// slot, or its file does not open for reading or is not a regular file.
+bool read_slot_file(int n, slot_record &record);
+// Replaces slot n's file with the record as one step: the bytes go to a
+// temporary file in the same directory, reach the disk, and the temporary
+// file is renamed over the slot file. False when the slot was not written;
+// the old file, if any, is then left as it was.
+bool write_slot_file(int n, const slot_record &record);
+// Removes slot n's file; a slot without a file is no error.
+void remove_slot_file(int n);

@@ -1,0 +1,127 @@
+// The slot operations: opening the campaign's slot (or starting a new game
+// there with the "NEUES SPIEL" menu), saving the campaign, deleting a slot
+// and loading a slot into a duel player's profile.
+#include <cstdint>
+#include <iterator>
+
+#include "data_index.h"
+#include "game_state.h"
+#include "platform.h"
+#include "profile.h"
+#include "shell.h"
+#include "slot_file.h"
+
+namespace {
+
+// The "NEUES SPIEL" menu: its entries are the difficulties, in order.
+constexpr int NEW_GAME_TITLE_X = 160;  // centre of the title
+constexpr int NEW_GAME_TITLE_Y = 5;
+constexpr int NEW_GAME_ENTRY_X = 110;
+constexpr int NEW_GAME_ENTRIES = 3;
+constexpr int NEW_GAME_ENTRY_Y[NEW_GAME_ENTRIES] = {50, 80, 110};
+constexpr const char *NEW_GAME_ENTRY_TEXT[NEW_GAME_ENTRIES] = {"Leicht", "Mittel", "Schwer"};
+
+// The campaign state of a new game; `difficulty` comes from the menu.
+constexpr int32_t NEW_GAME_LEVEL = 0;  // the shop then only saves
+constexpr int32_t NEW_GAME_SCORE = 0;
+constexpr int16_t NEW_GAME_FIREPOWER = 10;
+constexpr int16_t NEW_GAME_DEFENCE = 50;
+
+// load_duel_profile's results, and its rows: one per duel player.
+constexpr int PROFILE_LOADED = 0;
+constexpr int PROFILE_NOT_LOADED = 1;
+constexpr int DUEL_PLAYERS = static_cast<int>(std::size(player_slot));
+
+// The delete sound.
+constexpr int DELETE_VOLUME = 255;
+constexpr int SOUND_PAN = 127;
+constexpr int SOUND_FREQUENCY = 1000;
+
+void draw_new_game_menu() {
+  FONT *menu_font = dat_font(DAT_MENU_FONT);
+  textout_centre(back_buffer, menu_font, "NEUES SPIEL", NEW_GAME_TITLE_X, NEW_GAME_TITLE_Y,
+                 MENU_TITLE);
+  for (int i = 0; i < NEW_GAME_ENTRIES; i++)
+    textout(back_buffer, menu_font, NEW_GAME_ENTRY_TEXT[i], NEW_GAME_ENTRY_X, NEW_GAME_ENTRY_Y[i],
+            MENU_ENTRY);
+  textout(back_buffer, menu_font, NEW_GAME_ENTRY_TEXT[menu_choice - 1], NEW_GAME_ENTRY_X,
+          NEW_GAME_ENTRY_Y[menu_choice - 1], MENU_CURSOR);
+}
+
+// Lets the player pick the difficulty; only "B" leaves. Returns it, 1 to 3.
+int choose_difficulty() {
+  clear_to_color(back_buffer, MENU_BACKGROUND);
+  menu_choice = 1;
+  wait_buttons(0, 0);
+  while (!button_held(BUTTON_B)) {
+    draw_new_game_menu();
+    present_frame();
+    sys_poll_joystick();
+    move_menu_cursor(NEW_GAME_ENTRIES);
+    wait_stick_centred();
+  }
+  return menu_choice;
+}
+
+void start_new_game(int chosen_difficulty) {
+  difficulty = static_cast<int16_t>(chosen_difficulty);
+  level = NEW_GAME_LEVEL;
+  score = NEW_GAME_SCORE;
+  defence = NEW_GAME_DEFENCE;
+  firepower = NEW_GAME_FIREPOWER;
+  shield_unlocked = 0;
+  laser_unlocked = 0;
+}
+
+// The record level + 1 is stored as, wrapping like the 32-bit field does.
+int32_t resume_level_of(int32_t current) {
+  return static_cast<int32_t>(static_cast<uint32_t>(current) + 1u);
+}
+
+}  // namespace
+
+int open_campaign_slot() {
+  slot_record record;
+  if (read_slot_file(slot, record)) {
+    score = record.score;
+    level = record.resume_level;
+    firepower = record.firepower;
+    defence = record.defence;
+    difficulty = record.difficulty;
+    shield_unlocked = record.shield_unlocked;
+    laser_unlocked = record.laser_unlocked;
+    return 0;
+  }
+  start_new_game(choose_difficulty());
+  // The shop shows no screen for a new game and writes its file at once.
+  run_shop();
+  return 0;
+}
+
+bool save_campaign_slot() {
+  slot_record record;
+  record.score = score;
+  record.resume_level = resume_level_of(level);
+  record.firepower = firepower;
+  record.defence = defence;
+  record.difficulty = difficulty;
+  record.shield_unlocked = shield_unlocked;
+  record.laser_unlocked = laser_unlocked;
+  return write_slot_file(slot, record);
+}
+
+void delete_slot(int n) {
+  remove_slot_file(n);
+  sys_play_sample(dat_sample(DAT_DELETE_SAMPLE), DELETE_VOLUME, SOUND_PAN, SOUND_FREQUENCY, 0);
+}
+
+int load_duel_profile(int row) {
+  if (row < 0 || row >= DUEL_PLAYERS) return PROFILE_NOT_LOADED;
+  slot_record record;
+  if (!read_slot_file(player_slot[row], record)) return PROFILE_NOT_LOADED;
+  player_strength[row] = record.firepower;
+  player_health[row] = record.defence;
+  player_shield[row] = record.shield_unlocked;
+  player_laser[row] = record.laser_unlocked;
+  return PROFILE_LOADED;
+}

@@ -1,0 +1,135 @@
+// duel_tick: the laser charge and the shield energy filling once a second,
+// the running shield draining, and the timer running on a thread of its own
+// while the frame loop plays.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "duel.h"
+#include "duel_support.h"
+#include "game_state.h"
+#include "platform.h"
+#include "runner.h"
+
+namespace {
+
+class DuelTimer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_duel_test();
+    apply_mode_preset(MODE_TECHNO);
+  }
+};
+
+}  // namespace
+
+TEST_F(DuelTimer, DevicesAreFullSixteenTicksAfterEmpty) {
+  for (int tick = 1; tick <= 20; tick++) {
+    duel_tick();
+    int expected = tick < 16 ? tick : 16;
+    for (int p = 0; p < DUEL_PLAYERS; p++) {
+      EXPECT_EQ(laser_charge[p], expected) << "tick " << tick;
+      EXPECT_EQ(shield_energy[p], expected) << "tick " << tick;
+    }
+  }
+}
+
+TEST_F(DuelTimer, RunningShieldGoesThirteenTenSevenFourOneOff) {
+  shield_energy[1] = 16;
+  shield_active[1] = 1;
+  for (int expected : {13, 10, 7, 4, 1}) {
+    duel_tick();
+    EXPECT_EQ(shield_energy[1], expected);
+    EXPECT_EQ(shield_active[1], 1);
+  }
+  duel_tick();
+  EXPECT_EQ(shield_energy[1], 0);
+  EXPECT_EQ(shield_active[1], 0);
+  EXPECT_EQ(shield_energy[0], 7) << "player 1's shield charged meanwhile";
+
+  // It can be switched on again only once full, 16 ticks later.
+  press(CTL_1);
+  for (int tick = 1; tick <= 16; tick++) {
+    switch_shield(1);
+    EXPECT_EQ(shield_active[1], 0) << "after " << tick - 1 << " ticks";
+    duel_tick();
+  }
+  switch_shield(1);
+  EXPECT_EQ(shield_active[1], 1);
+}
+
+TEST_F(DuelTimer, NothingChargesWithoutTheProfilesDevice) {
+  player_shield[0] = 0;  // player 1 has only the laser, player 2 only the shield
+  player_laser[1] = 0;
+  for (int tick = 0; tick < 20; tick++) duel_tick();
+  EXPECT_EQ(shield_energy[0], 0);
+  EXPECT_EQ(laser_charge[0], 16);
+  EXPECT_EQ(shield_energy[1], 16);
+  EXPECT_EQ(laser_charge[1], 0);
+
+  start_duel_test();  // "Normal": neither device
+  for (int tick = 0; tick < 20; tick++) duel_tick();
+  press(CTL_DEL | CTL_RSHIFT | CTL_1 | CTL_2);
+  int frames = static_cast<int>(sys_frames_presented());
+  run_duel_frame_steps();
+  EXPECT_EQ(static_cast<int>(sys_frames_presented()), frames) << "no laser shot";
+  for (int p = 0; p < DUEL_PLAYERS; p++) {
+    EXPECT_EQ(shield_energy[p], 0);
+    EXPECT_EQ(laser_charge[p], 0);
+    EXPECT_EQ(shield_active[p], 0);
+  }
+}
+
+TEST_F(DuelTimer, RoundStartInstallsTheTickOnceASecond) {
+  start_round();
+  sys_rest(999);
+  EXPECT_EQ(laser_charge[0], 0);
+  sys_rest(1);
+  EXPECT_EQ(laser_charge[0], 1);
+  start_round();  // an installed timer is only set again, and the values zeroed
+  EXPECT_EQ(laser_charge[0], 0);
+  sys_rest(1000);
+  EXPECT_EQ(laser_charge[0], 1);
+  sys_remove_int(duel_tick);
+}
+
+// The frame loop and the timer on two real threads, as in the window, with
+// the timer much faster than once a second so that they meet often. Under
+// ThreadSanitizer this shows whether every value they share is safe.
+TEST_F(DuelTimer, TickOnItsOwnThreadDuringPlay) {
+  start_round();
+  sys_remove_int(duel_tick);  // the thread below is the timer
+  std::atomic<bool> stop{false};
+  std::thread timer([&stop] {
+    while (!stop) {
+      duel_tick();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  // Both players hold their shield and laser keys and fire bolts while they
+  // move round the open arena; lasers destroy ships, which the frame loop
+  // brings back, so the shots go on.
+  const unsigned patterns[] = {CTL_RIGHT | CTL_Y | CTL_L | CTL_R,
+                               CTL_DOWN | CTL_A | CTL_DEL | CTL_1 | CTL_RSHIFT | CTL_2};
+  int shots = 0;
+  for (int frame = 0; frame < 3000 && shots < 20; frame++) {
+    press(patterns[(frame / 40) % 2]);
+    int16_t before = laser_charge[0];
+    run_duel_frame_steps();
+    if (laser_charge[0] < before) shots++;
+    for (int p = 0; p < DUEL_PLAYERS; p++) {
+      ASSERT_GE(laser_charge[p], 0);
+      ASSERT_LE(laser_charge[p], DEVICE_FULL);
+      ASSERT_GE(shield_energy[p], 0);
+      ASSERT_LE(shield_energy[p], DEVICE_FULL);
+      duel.player[p].down = 0;
+    }
+    draw_duel_frame();
+  }
+  stop = true;
+  timer.join();
+  EXPECT_GT(shots, 0);
+}

@@ -1,0 +1,110 @@
+// Helpers for the slot and shop tests: the campaign state as one value, the
+// slot record built by hand, the slot files of a directory, and probes of
+// the colours in a part of a bitmap.
+#pragma once
+
+#include <allegro.h>
+#include <dirent.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "game_state.h"
+
+// The campaign state that a slot record holds.
+struct campaign_state {
+  int32_t score;
+  int32_t level;
+  int16_t firepower;
+  int16_t defence;
+  int16_t difficulty;
+  int16_t shield_unlocked;
+  int16_t laser_unlocked;
+
+  bool operator==(const campaign_state &o) const {
+    return score == o.score && level == o.level && firepower == o.firepower &&
+           defence == o.defence && difficulty == o.difficulty &&
+           shield_unlocked == o.shield_unlocked && laser_unlocked == o.laser_unlocked;
+  }
+};
+
+inline std::ostream &operator<<(std::ostream &out, const campaign_state &s) {
+  return out << "{score " << s.score << ", level " << s.level << ", firepower " << s.firepower
+             << ", defence " << s.defence << ", difficulty " << s.difficulty << ", shield "
+             << s.shield_unlocked << ", laser " << s.laser_unlocked << "}";
+}
+
+inline campaign_state current_campaign() {
+  return {score, level, firepower, defence, difficulty, shield_unlocked, laser_unlocked};
+}
+
+inline void set_campaign(const campaign_state &s) {
+  score = s.score;
+  level = s.level;
+  firepower = s.firepower;
+  defence = s.defence;
+  difficulty = s.difficulty;
+  shield_unlocked = s.shield_unlocked;
+  laser_unlocked = s.laser_unlocked;
+}
+
+// A state no slot operation produces by itself.
+constexpr campaign_state ODD_CAMPAIGN = {-77, 9, 333, 444, 7, 5, 6};
+
+// Bytes from a list of byte values.
+inline std::string bytes_of(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+// The 18 bytes a save of state s must leave: little-endian, resume level
+// level + 1.
+inline std::string slot_bytes(const campaign_state &s) {
+  std::string out;
+  auto put = [&out](uint32_t value, int size) {
+    for (int i = 0; i < size; i++) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  put(static_cast<uint32_t>(s.score), 4);
+  put(static_cast<uint32_t>(s.level) + 1u, 4);
+  for (int16_t field : {s.firepower, s.defence, s.difficulty, s.shield_unlocked, s.laser_unlocked})
+    put(static_cast<uint16_t>(field), 2);
+  return out;
+}
+
+// The names in dir that begin with "slot": slot files and anything a save
+// might leave behind.
+inline std::set<std::string> slot_entries(const std::string &dir) {
+  std::set<std::string> names;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d))
+      if (std::string(e->d_name).rfind("slot", 0) == 0) names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+// Pixels of colour c in the rectangle [x0, x1) x [y0, y1) of bmp.
+inline int count_colour(BITMAP *bmp, int x0, int y0, int x1, int y1, int c) {
+  int n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++)
+      if (getpixel(bmp, x, y) == c) n++;
+  return n;
+}
+
+// Midpoint between the leftmost and rightmost pixel of colour c in rows
+// [y0, y1) of bmp; -1 when there is none.
+inline int colour_midpoint(BITMAP *bmp, int y0, int y1, int c) {
+  int left = bmp->w, right = -1;
+  for (int y = y0; y < y1; y++)
+    for (int x = 0; x < bmp->w; x++)
+      if (getpixel(bmp, x, y) == c) {
+        if (x < left) left = x;
+        if (x > right) right = x;
+      }
+  return right < 0 ? -1 : (left + right) / 2;
+}

@@ -1,0 +1,119 @@
+// The three duel arenas. Walls are solid colour 7, the colour the duel reads
+// back as wall; their inside is plated in other colours, which the ships
+// never reach since every wall keeps a rim of colour 7 all round. The floor
+// is colour 0, the colour that erases ships and bolts.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "canvas.h"
+#include "palette.h"
+#include "pictures.h"
+
+using namespace colour;
+
+namespace {
+
+constexpr int RIM = 2;          // width of the colour-7 rim round every wall
+constexpr int PLATE = 10;       // plating pattern inside the walls
+constexpr int BORDER = 5;       // thickness of the outer walls
+constexpr int W = PICTURE_W, H = PICTURE_H;
+
+// Wall rectangles (x, y, w, h) of each arena.
+//
+// Arena 1 "Level 1": an open field. The outer wall has a gap in the middle
+// of every side; a cross in the centre and four pillars give cover.
+const std::vector<area> ARENA1 = {
+    {0, 0, 135, BORDER}, {185, 0, 135, BORDER},              // top, gap 135-184
+    {0, H - BORDER, 135, BORDER}, {185, H - BORDER, 135, BORDER},  // bottom
+    {0, 0, BORDER, 75}, {0, 125, BORDER, 75},                 // left, gap 75-124
+    {W - BORDER, 0, BORDER, 75}, {W - BORDER, 125, BORDER, 75},  // right
+    {150, 70, 20, 60}, {120, 90, 80, 20},                     // centre cross
+    {80, 40, 16, 16}, {224, 40, 16, 16},                      // pillars
+    {80, 144, 16, 16}, {224, 144, 16, 16},
+};
+
+// Arena 2 "Level 2": corridors. Two long walls split the field into three
+// lanes joined by gates; the side walls are open at both lane ends.
+const std::vector<area> ARENA2 = {
+    {0, 0, W, BORDER}, {0, H - BORDER, W, BORDER},            // closed top and bottom
+    {0, 0, BORDER, 55}, {0, 80, BORDER, 40}, {0, 145, BORDER, 55},  // left: two gaps
+    {W - BORDER, 0, BORDER, 55}, {W - BORDER, 80, BORDER, 40},
+    {W - BORDER, 145, BORDER, 55},                            // right: two gaps
+    {60, 62, 80, 10}, {180, 62, 90, 10},                      // upper corridor wall
+    {50, 128, 90, 10}, {180, 128, 80, 10},                    // lower corridor wall
+    {155, 24, 10, 22}, {155, 154, 10, 22},                    // blocks in the outer lanes
+    {90, 88, 24, 24}, {206, 88, 24, 24},                      // cover in the middle lane
+};
+
+// Arena 3 "Level 3": the fortress. A broken ring round the centre, corner
+// bastions, and openings at the four corners of the outer wall.
+const std::vector<area> ARENA3 = {
+    {40, 0, 240, BORDER}, {40, H - BORDER, 240, BORDER},      // top, bottom: corners open
+    {0, 40, BORDER, 120}, {W - BORDER, 40, BORDER, 120},      // left, right
+    {110, 50, 40, 8}, {170, 50, 40, 8},                       // ring, top
+    {110, 142, 40, 8}, {170, 142, 40, 8},                     // ring, bottom
+    {102, 50, 8, 35}, {102, 115, 8, 35},                      // ring, left
+    {210, 50, 8, 35}, {210, 115, 8, 35},                      // ring, right
+    {150, 90, 20, 20},                                        // the core
+    {60, 60, 12, 40}, {60, 60, 30, 12},                       // bastion, top left
+    {248, 100, 12, 40}, {230, 128, 30, 12},                   // bastion, bottom right
+    {248, 40, 12, 30}, {60, 130, 12, 30},                     // posts
+    {130, 20, 60, 8}, {130, 172, 60, 8},                      // screens above and below
+};
+
+const std::vector<area> &arena_walls(int number) {
+  return number == 1 ? ARENA1 : number == 2 ? ARENA2 : ARENA3;
+}
+
+bool wall_at(BITMAP *mask, int x, int y) {
+  if (x < 0 || y < 0 || x >= mask->w || y >= mask->h) return false;
+  return mask->line[y][x] != 0;
+}
+
+// A wall pixel is rim when open floor lies within RIM pixels of it.
+bool is_rim(BITMAP *mask, int x, int y) {
+  for (int dy = -RIM; dy <= RIM; dy++)
+    for (int dx = -RIM; dx <= RIM; dx++)
+      if (!wall_at(mask, x + dx, y + dy) && !(x + dx < 0 || y + dy < 0 || x + dx >= W || y + dy >= H))
+        return true;
+  return false;
+}
+
+// Plating inside a wall: steel plates with seams and rivets, lit from the
+// top left.
+int plating(int x, int y) {
+  const int px = x % PLATE, py = y % PLATE;
+  if (px == 0 || py == 0) return shade(STEEL, 2);         // seam
+  if (px == 2 && py == 2) return shade(GREY, 10);         // rivet
+  if (px == 1 || py == 1) return shade(STEEL, 6);         // lit plate edge
+  return shade(STEEL, 4);
+}
+
+bool overlaps(const area &a, const area &b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+[[noreturn]] void bad_arena(int number, const char *why) {
+  std::fprintf(stderr, "zelox_assets: arena %d: %s\n", number, why);
+  std::exit(1);
+}
+
+}  // namespace
+
+BITMAP *make_arena(int number) {
+  const std::vector<area> &walls = arena_walls(number);
+  // The start squares and the status panels must stay open floor.
+  for (const area &wall : walls)
+    for (const area &keep : {SHIP1_START, SHIP2_START, PANEL1, PANEL2})
+      if (overlaps(wall, keep)) bad_arena(number, "a wall covers a start square or a panel");
+
+  BITMAP *mask = new_bitmap(W, H);
+  for (const area &wall : walls) rectfill(mask, wall.x, wall.y, wall.x + wall.w - 1, wall.y + wall.h - 1, 1);
+  BITMAP *bmp = new_bitmap(W, H);
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++)
+      if (wall_at(mask, x, y)) bmp->line[y][x] = is_rim(mask, x, y) ? WALL : plating(x, y);
+  destroy_bitmap(mask);
+  return bmp;
+}
