@@ -54,11 +54,26 @@ std::map<std::string, std::string> snapshot(const std::string &root) {
   return files;
 }
 
-// Runs program with args in dir under exactly the environment env, stdout
-// and stderr going to dir/stdout.txt and dir/stderr.txt. The exit status, -1
-// when it did not exit.
+// The test's environment without the variables that say where the player's
+// files go, followed by extra ("NAME=value" each).
+std::vector<std::string> environment_with(const std::vector<std::string> &extra) {
+  std::vector<std::string> env;
+  for (char **entry = environ; *entry; entry++) {
+    std::string variable = *entry;
+    std::string name = variable.substr(0, variable.find('='));
+    if (name != "HOME" && name != "XDG_DATA_HOME" && name != "XDG_CONFIG_HOME")
+      env.push_back(variable);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// Runs program with args in dir, in the test's environment with extra_env
+// in place of HOME and the XDG variables; stdout and stderr go to
+// dir/stdout.txt and dir/stderr.txt. The exit status, -1 when it did not exit.
 int run_in(const std::string &dir, const std::string &program, std::vector<std::string> args,
-           std::vector<std::string> env) {
+           const std::vector<std::string> &extra_env) {
+  std::vector<std::string> env = environment_with(extra_env);
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || !freopen("stdout.txt", "w", stdout) ||
@@ -140,7 +155,7 @@ TEST(Install, InstalledCommandPlaysInThePlayersDataDirectory) {
     std::string here = make_game_dir() + "/start";  // where the command is started
     ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(here.c_str(), 0700), 0);
-    std::vector<std::string> env = {"HOME=" + home, "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {"HOME=" + home};
     if (c.xdg_data_home)
       env.push_back(std::string("XDG_DATA_HOME=") +
                     (*c.xdg_data_home ? home + c.xdg_data_home : "relative/dir"));
