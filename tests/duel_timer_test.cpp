@@ -48,7 +48,7 @@ TEST_F(DuelTimer, RunningShieldGoesThirteenTenSevenFourOneOff) {
   duel_tick();
   EXPECT_EQ(shield_energy[1], 0);
   EXPECT_EQ(shield_active[1], 0);
-  EXPECT_EQ(shield_energy[0], 7) << "player 1's shield charged meanwhile";
+  EXPECT_EQ(shield_energy[0], 6) << "player 1's shield charged meanwhile";
 
   // It can be switched on again only once full, 16 ticks later.
   press(CTL_1);

@@ -161,18 +161,28 @@ class window_backend : public platform_backend {
   }
 
   // The presenter thread: brings the window up to date with the last copy.
+  // It holds the lock only to take a copy, so the game never waits for the
+  // slow scaling into the window.
   void present_loop() {
+    BITMAP *frame = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    PALETTE pal;
     while (!stop_) {
+      bool palette_changed = false, frame_changed = false;
       {
         std::lock_guard<std::mutex> lock(shown_mutex_);
-        if (palette_dirty_) set_palette(pending_palette_);
-        if (shown_dirty_ || palette_dirty_)
-          stretch_blit(shown_, window_, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS, 0, 0, window_w_,
-                       window_h_);
+        if (palette_dirty_) std::memcpy(pal, pending_palette_, sizeof pal);
+        if (shown_dirty_) blit(shown_, frame, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+        palette_changed = palette_dirty_;
+        frame_changed = shown_dirty_;
         shown_dirty_ = palette_dirty_ = false;
       }
+      if (palette_changed) set_palette(pal);
+      if (frame_changed || palette_changed)
+        stretch_blit(frame, window_, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS, 0, 0, window_w_,
+                     window_h_);
       std::this_thread::sleep_for(std::chrono::milliseconds(PRESENT_INTERVAL_MS));
     }
+    destroy_bitmap(frame);
   }
 
   std::chrono::steady_clock::time_point start_;
