@@ -91,6 +91,7 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
   pid_t game = fork();
   if (game == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // no player's settings file: default keys
     // X's and the sound system's plug-ins are unloaded before a leak check
     // could name them; the window run leaves leak checks to the headless tests.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
