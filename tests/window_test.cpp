@@ -159,7 +159,7 @@ TEST(Window, DuelChargesLasersOnTheTimerThread) {
                        // Both players fire lasers and bolts and raise shields.
                        at(t + 1500, "hold RSHIFT,2,DEL,1,L,R") + at(t + 21000, "end");
   write_file(dir + "/script.txt", script);
-  std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 '" ZELOX_BINARY
+  std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=. '" ZELOX_BINARY
                         "' --scale 1 --script script.txt --trace trace.txt 2>stderr.txt";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << read_file(dir + "/stderr.txt");
