@@ -107,12 +107,12 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
     window = find_window(display, DefaultRootWindow(display));
   }
   ASSERT_NE(window, 0u) << "no window called Zelox";
-  sleep_ms(5500);              // the progress lines and their pauses
-  press(window, "space");      // the start-up prompt
-  sleep_ms(5500);              // the jokes, a black second, the fade-in
-  press(window, "Return");     // the title picture
-  sleep_ms(3000);              // the fade-out, then the main menu
-  press(window, "Down");       // the cursor moves to "Mehrspieler"
+  sleep_ms(5500);           // the progress lines and their pauses
+  press(window, "space");   // the start-up prompt
+  sleep_ms(5500);           // the jokes, a black second, the fade-in
+  press(window, "Return");  // the title picture
+  sleep_ms(3000);           // the fade-out, then the main menu
+  press(window, "Down");    // the cursor moves to "Mehrspieler"
   sleep_ms(500);
   std::string rgb = grab(window, dir);
   ASSERT_EQ(rgb.size(), static_cast<size_t>(SCREEN_W_PIXELS * SCALE * 240 * SCALE * 3));
@@ -154,12 +154,13 @@ TEST(Window, DuelChargesLasersOnTheTimerThread) {
                        at(t + 200, "hold B") + at(t + 300, "hold -") +  // "Mehrspieler"
                        at(t + 500, "hold B") + at(t + 600, "hold -") +  // "Level 1"
                        at(t + 800, "hold down") + at(t + 900, "hold -") +
-                       at(t + 1000, "hold down") + at(t + 1100, "hold -") +
-                       at(t + 1200, "hold B") + at(t + 1300, "hold -") +  // "Techno"
+                       at(t + 1000, "hold down") + at(t + 1100, "hold -") + at(t + 1200, "hold B") +
+                       at(t + 1300, "hold -") +  // "Techno"
                        // Both players fire lasers and bolts and raise shields.
                        at(t + 1500, "hold RSHIFT,2,DEL,1,L,R") + at(t + 21000, "end");
   write_file(dir + "/script.txt", script);
-  std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=. '" ZELOX_BINARY
+  std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" + dir +
+                        "' '" ZELOX_BINARY
                         "' --scale 1 --script script.txt --trace trace.txt 2>stderr.txt";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << read_file(dir + "/stderr.txt");
