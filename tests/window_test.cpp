@@ -107,12 +107,13 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
     window = find_window(display, DefaultRootWindow(display));
   }
   ASSERT_NE(window, 0u) << "no window called Zelox";
-  sleep_ms(5500);           // the progress lines and their pauses
-  press(window, "space");   // the start-up prompt
-  sleep_ms(5500);           // the jokes, a black second, the fade-in
-  press(window, "Return");  // the title picture
-  sleep_ms(3000);           // the fade-out, then the main menu
-  press(window, "Down");    // the cursor moves to "Mehrspieler"
+  // The prompts pass with taps of Tab (the stick click), which the main
+  // menu ignores: 20 s of them cover a start-up however slow the build.
+  for (int tap = 0; tap < 30; tap++) {
+    press(window, "Tab");
+    sleep_ms(500);
+  }
+  press(window, "Down");  // the cursor moves to "Mehrspieler"
   sleep_ms(500);
   std::string rgb = grab(window, dir);
   ASSERT_EQ(rgb.size(), static_cast<size_t>(SCREEN_W_PIXELS * SCALE * 240 * SCALE * 3));
