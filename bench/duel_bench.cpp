@@ -60,6 +60,8 @@ void BM_LaserShot(benchmark::State &state) {
   duel.player[1].y = 20;
   for (auto _ : state) fire_laser(0);
 }
-BENCHMARK(BM_LaserShot);
+// Each shot rests 100 ms of virtual time, and the headless clock ends a run
+// after ten minutes without a script: a fixed count keeps well inside that.
+BENCHMARK(BM_LaserShot)->Iterations(1000);
 
 }  // namespace

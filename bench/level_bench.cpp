@@ -7,8 +7,8 @@
 // pass benchmarks report allocs_per_pass and fail loudly if it is not 0.
 //
 // Instruction count of one pass with callgrind:
-//   valgrind --tool=callgrind --toggle-collect=prepare_level_frame \
-//     --toggle-collect=play_level_step build/bench/zelox_bench \
+//   valgrind --tool=callgrind --toggle-collect=prepare_level_frame
+//     --toggle-collect=play_level_step build/bench/zelox_bench
 //     --benchmark_filter='BM_LevelPass/' --benchmark_min_time=0.01
 //   callgrind_annotate callgrind.out.<pid> | head
 // and divide the total Ir by the number of passes (the calls of
@@ -21,7 +21,6 @@
 #include <cstdlib>
 
 #include "campaign.h"
-#include "game_over_taps.h"
 #include "game_state.h"
 #include "platform.h"
 #include "shell.h"
@@ -61,6 +60,7 @@ void *memalign(size_t alignment, size_t size) noexcept {
 void free(void *block) noexcept { __libc_free(block); }
 }
 #else
+#define ZELOX_COUNT_ALLOCATIONS 0
 namespace {
 std::atomic<long> heap_allocations{0};
 }
@@ -129,12 +129,25 @@ void set_busy_moment(int parity) {
   hold(CTL_B | CTL_LEFT);
 }
 
+// A block taken and given back must show in the count.
+bool allocation_counter_works() {
+  const long before = heap_allocations.load();
+  void *block = std::malloc(16);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+  return heap_allocations.load() == before + 1;
+}
+
 // One pass without rest(5) and present_frame. Argument: 1 for a pass that
 // redraws the background, 0 for one that does not.
 void BM_LevelPass(benchmark::State &state) {
   set_busy_moment(static_cast<int>(state.range(0)));
   pass_snapshot snapshot;
   take_snapshot(snapshot);
+  if (ZELOX_COUNT_ALLOCATIONS && !allocation_counter_works()) {
+    state.SkipWithError("the allocation counter does not count");
+    return;
+  }
   const long allocations_before = heap_allocations.load();
   for (auto _ : state) {
     restore_snapshot(snapshot);
@@ -163,26 +176,24 @@ void BM_LevelPassSnapshotOnly(benchmark::State &state) {
 }
 BENCHMARK(BM_LevelPassSnapshotOnly);
 
-// A whole level 1 with its real passes (presentation and virtual rests
-// included) until it is won or lost, fire held and the ship sweeping.
+// A whole level 1, 10,001 real passes (presentation and virtual rests
+// included), fire held and the ship sweeping. Difficulty 0 takes no energy,
+// so the ship lives through the level whatever hits it.
 void BM_WholeLevel1Headless(benchmark::State &state) {
+  constexpr int LEVEL_PASSES = 10001;
   constexpr int SWEEP_PASSES = 300;
-  constexpr int PASS_LIMIT = 12000;
   int passes = 0;
   for (auto _ : state) {
     start_level_one();
+    difficulty = 0;
     std::srand(7);
-    passes = 0;
-    const auto &m = mission_state;
-    steer_answering_game_over();
-    while (!(m.enemy_count == 0 && m.level_clock > LEVEL_WON_CLOCK) && passes < PASS_LIMIT) {
-      steered_controls() = CTL_B | ((passes / SWEEP_PASSES) % 2 ? CTL_RIGHT : CTL_LEFT);
-      passes++;
+    for (passes = 0; passes < LEVEL_PASSES; passes++) {
+      hold(CTL_B | ((passes / SWEEP_PASSES) % 2 ? CTL_RIGHT : CTL_LEFT));
       if (!run_level_pass()) break;
     }
   }
   state.counters["passes"] = passes;
-  state.counters["won"] = mission_state.enemy_count == 0 && player_down == 0;
+  state.counters["enemies_left"] = mission_state.enemy_count;
 }
 BENCHMARK(BM_WholeLevel1Headless)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -45,8 +45,18 @@ void wait_any_button();
 // Returns once none of the four stick directions is held.
 void wait_stick_centred();
 
-// The menu pattern's cursor step: stick up, then stick down, on the same poll,
-// each wrapping around `entries`.
+// ---- The menu pattern -------------------------------------------------------------
+constexpr int MENU_TITLE_Y = 5;     // row of every menu's title
+
+// Opens a menu: cursor on entry 1, back_buffer cleared to the background,
+// then a wait until all buttons are up (so the B that confirmed the screen
+// before does not confirm this one too).
+void open_menu();
+// Draws the entries at x, ys[i] in the entry colour in DAT_MENU_FONT, then
+// the one under the cursor again in the cursor colour.
+void draw_menu_entries(const char *const *texts, int entries, int x, const int *ys);
+// The cursor step: stick up, then stick down, on the same poll, each
+// wrapping around `entries`.
 void move_menu_cursor(int entries);
 
 // ---- Main menu, start-up and shutdown --------------------------------------------

@@ -120,8 +120,9 @@ TEST_F(AssetsTest, ScrollBackgroundJoinsTopToBottom) {
   double inside = 0;
   for (int y = 0; y + 1 < bg->h; y++) inside += row_step(y, y + 1);
   inside /= bg->h - 1;
-  // The seam (last row to first) steps no more than rows inside the picture.
-  EXPECT_LE(row_step(bg->h - 1, 0), 2 * inside + 0.5);
+  // The seam (last row to first) steps little more than rows inside the
+  // picture do; two unrelated rows differ about four times as much.
+  EXPECT_LE(row_step(bg->h - 1, 0), 1.5 * inside + 0.3);
 }
 
 TEST_F(AssetsTest, FontsCoverPrintableAsciiAndTheSmallOneFitsTheLongestLine) {

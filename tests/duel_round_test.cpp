@@ -109,8 +109,12 @@ TEST_F(DuelRound, EndOfRoundShowsTheWinnerStillAndTheRoundMarks) {
   ship2_down = 1;
   // The first explosion frame shows the winner's ship drawn still, facing up.
   static BITMAP *winner_frame = nullptr;
+  static bool kept = false;
   winner_frame = create_bitmap(SHIP_SIZE, SHIP_SIZE);
-  void (*keep_winner)() = [] { blit(screen, winner_frame, 60, 70 + PLAY_AREA_ROW, 0, 0, 15, 15); };
+  void (*keep_winner)() = [] {
+    if (!kept) blit(screen, winner_frame, 60, 70 + PLAY_AREA_ROW, 0, 0, 15, 15);
+    kept = true;
+  };
   sys_install_int(keep_winner, 40);
   end_round();
   sys_remove_int(keep_winner);

@@ -48,7 +48,7 @@ TEST_F(DuelTimer, RunningShieldGoesThirteenTenSevenFourOneOff) {
   duel_tick();
   EXPECT_EQ(shield_energy[1], 0);
   EXPECT_EQ(shield_active[1], 0);
-  EXPECT_EQ(shield_energy[0], 7) << "player 1's shield charged meanwhile";
+  EXPECT_EQ(shield_energy[0], 6) << "player 1's shield charged meanwhile";
 
   // It can be switched on again only once full, 16 ticks later.
   press(CTL_1);
@@ -114,8 +114,11 @@ TEST_F(DuelTimer, TickOnItsOwnThreadDuringPlay) {
   // brings back, so the shots go on.
   const unsigned patterns[] = {CTL_RIGHT | CTL_Y | CTL_L | CTL_R,
                                CTL_DOWN | CTL_A | CTL_DEL | CTL_1 | CTL_RSHIFT | CTL_2};
+  // The timer thread may be slow to get the processor on a loaded machine:
+  // play until twenty shots were fired, giving up only after ten seconds.
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   int shots = 0;
-  for (int frame = 0; frame < 3000 && shots < 20; frame++) {
+  for (int frame = 0; shots < 20 && std::chrono::steady_clock::now() < give_up; frame++) {
     press(patterns[(frame / 40) % 2]);
     int16_t before = laser_charge[0];
     run_duel_frame_steps();

@@ -60,16 +60,25 @@ std::string state_line(const char *label, int pass, uint32_t crc) {
   return line;
 }
 
-// A simple pilot: fire all the time and steer the shot under the lowest
-// enemy that is still above the ship.
+// A simple pilot: fire all the time; move away from a homer or faller that
+// is about to ram, else steer the shot under the lowest enemy still above.
 unsigned pilot() {
+  constexpr int32_t DANGER_ROW = 110;   // rammers below this row are avoided
+  constexpr int32_t DANGER_WIDTH = 20;  // ... when this close sideways
   const mission_record &m = mission_state;
+  unsigned controls = CTL_B;
+  for (int s = 1; s <= m.enemy_count; s++) {
+    const bool rammer = m.enemy_kind[s] == ENEMY_HOMER || m.enemy_kind[s] == ENEMY_FALLER;
+    if (!rammer || m.enemy_y[s] < DANGER_ROW || m.enemy_y[s] > ship_y + 15) continue;
+    if (std::abs(m.enemy_x[s] - ship_x) > DANGER_WIDTH) continue;
+    const bool go_left = (m.enemy_x[s] >= ship_x && ship_x > 0) || ship_x >= 305;
+    return controls | (go_left ? CTL_LEFT : CTL_RIGHT);
+  }
   int target = 0;
   for (int s = 1; s <= m.enemy_count; s++)
-    if (m.enemy_y[s] < ship_y - 15 && (target == 0 || m.enemy_y[s] > m.enemy_y[target])) target = s;
-  unsigned controls = CTL_B;
+    if (m.enemy_y[s] < DANGER_ROW && (target == 0 || m.enemy_y[s] > m.enemy_y[target])) target = s;
   if (target) {
-    const int32_t aim = m.enemy_x[target] + 1;  // shot through the enemy's middle
+    const int32_t aim = m.enemy_x[target] + 1;  // the shot through the enemy's middle
     if (aim < ship_x) controls |= CTL_LEFT;
     if (aim > ship_x) controls |= CTL_RIGHT;
   }

@@ -14,7 +14,7 @@ constexpr fill_function FILLS[] = {nullptr, fill_level_1_schedule, fill_level_2_
                                    fill_level_3_schedule};
 int32_t *const TABLES[] = {nullptr, spawn_table_1, spawn_table_2, spawn_table_3, spawn_table_4};
 
-// Summaries of each table, worked out by hand from the level designs: the
+// Summaries of each table, worked out by hand from the levels' scripts: the
 // entries written, the sum of their ticks, the sum of entry index × tick (so
 // that the order counts) and the highest entry written.
 struct table_summary {

@@ -176,38 +176,28 @@ TEST_F(level_ship_test, rams_take_energy_and_put_the_shot_into_one_rammer) {
     bool shot;
     int32_t shot_x_at, shot_y_at;
   };
+  constexpr int F = ENEMY_FALLER, H = ENEMY_HOMER;
   const ram_case cases[] = {
-      {"one faller", {{ENEMY_FALLER, 300, 170}}, 20, true, 305, 175},
-      {"left edge of the box", {{ENEMY_FALLER, 285, 165}}, 20, true, 290, 170},
-      {"right edge of the box", {{ENEMY_FALLER, 315, 180}}, 20, true, 320, 185},
-      {"too far left", {{ENEMY_FALLER, 284, 170}}, 50, false, 0, 0},
-      {"too far right", {{ENEMY_FALLER, 316, 170}}, 50, false, 0, 0},
-      {"too high", {{ENEMY_FALLER, 300, 164}}, 50, false, 0, 0},
-      {"too low", {{ENEMY_FALLER, 300, 181}}, 50, false, 0, 0},
-      {"smaller x wins", {{ENEMY_FALLER, 295, 170}, {ENEMY_FALLER, 290, 175}}, -10, true, 295, 180},
-      {"smaller x wins from the lower slot",
-       {{ENEMY_FALLER, 290, 175}, {ENEMY_FALLER, 295, 170}},
-       -10,
-       true,
-       295,
-       180},
-      {"equal x: smaller y wins",
-       {{ENEMY_FALLER, 290, 175}, {ENEMY_FALLER, 290, 170}},
-       -10,
-       true,
-       295,
-       175},
-      {"homer and faller", {{ENEMY_HOMER, 300, 165}, {ENEMY_FALLER, 296, 166}}, 0, true, 301, 171},
+      {"one faller", {{F, 300, 170}}, 20, true, 305, 175},
+      {"box's left edge", {{F, 285, 165}}, 20, true, 290, 170},
+      {"box's right edge", {{F, 315, 180}}, 20, true, 320, 185},
+      {"too far left", {{F, 284, 170}}, 50, false, 0, 0},
+      {"too far right", {{F, 316, 170}}, 50, false, 0, 0},
+      {"too high", {{F, 300, 164}}, 50, false, 0, 0},
+      {"too low", {{F, 300, 181}}, 50, false, 0, 0},
+      {"smaller x, upper slot", {{F, 295, 170}, {F, 290, 175}}, -10, true, 295, 180},
+      {"smaller x, lower slot", {{F, 290, 175}, {F, 295, 170}}, -10, true, 295, 180},
+      {"same x, smaller y in upper slot", {{F, 290, 175}, {F, 290, 170}}, -10, true, 295, 175},
+      {"same x, smaller y in lower slot", {{F, 290, 170}, {F, 290, 175}}, -10, true, 295, 175},
+      {"homer and faller", {{H, 300, 165}, {F, 296, 166}}, 0, true, 301, 171},
   };
   for (const ram_case &c : cases) {
     SCOPED_TRACE(c.what);
     restart();
     put_shot(10, 100);
     for (const rammer &r : c.rammers) {
-      if (r.kind == ENEMY_FALLER)
-        place_enemy(r.kind, r.x, r.y - 2);
-      else
-        place_enemy(r.kind, r.x, r.y - 1);  // homer right above the ship: falls 1
+      // A faller falls 2 in the pass; a homer right above the ship falls 1.
+      place_enemy(r.kind, r.x, r.y - (r.kind == ENEMY_FALLER ? 2 : 1));
     }
     run_passes(1);
     EXPECT_EQ(mission_state.ship_energy, c.energy_left);

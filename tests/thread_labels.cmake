@@ -1,9 +1,6 @@
-# Labels the real-window tests "threads" once gtest has listed them.
-cmake_policy(PUSH)
-cmake_policy(SET CMP0064 NEW)
-foreach(name IN ITEMS Window.ShowsTheMainMenuTakesKeysAndClosesCleanly)
-  if(TEST ${name})
-    set_tests_properties(${name} PROPERTIES LABELS threads RUN_SERIAL ON)
-  endif()
-endforeach()
-cmake_policy(POP)
+# Labels the tests that run real threads (the window's presenter, a timer
+# thread) "threads" once gtest has listed them.
+set_tests_properties(Window.ShowsTheMainMenuTakesKeysAndClosesCleanly
+                     Window.DuelChargesLasersOnTheTimerThread
+                     DuelTimer.TickOnItsOwnThreadDuringPlay
+                     PROPERTIES LABELS threads RUN_SERIAL ON)

@@ -91,6 +91,10 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
   pid_t game = fork();
   if (game == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // no player's settings file: default keys
+    // X's and the sound system's plug-ins are unloaded before a leak check
+    // could name them; the window run leaves leak checks to the headless tests.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     execl(ZELOX_BINARY, ZELOX_BINARY, "--scale", "2", static_cast<char *>(nullptr));
     _exit(127);
   }
@@ -103,12 +107,13 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
     window = find_window(display, DefaultRootWindow(display));
   }
   ASSERT_NE(window, 0u) << "no window called Zelox";
-  sleep_ms(5500);              // the progress lines and their pauses
-  press(window, "space");      // the start-up prompt
-  sleep_ms(5500);              // the jokes, a black second, the fade-in
-  press(window, "Return");     // the title picture
-  sleep_ms(3000);              // the fade-out, then the main menu
-  press(window, "Down");       // the cursor moves to "Mehrspieler"
+  // The prompts pass with taps of Tab (the stick click), which the main
+  // menu ignores: 20 s of them cover a start-up however slow the build.
+  for (int tap = 0; tap < 30; tap++) {
+    press(window, "Tab");
+    sleep_ms(500);
+  }
+  press(window, "Down");  // the cursor moves to "Mehrspieler"
   sleep_ms(500);
   std::string rgb = grab(window, dir);
   ASSERT_EQ(rgb.size(), static_cast<size_t>(SCREEN_W_PIXELS * SCALE * 240 * SCALE * 3));
@@ -134,4 +139,38 @@ TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
   XCloseDisplay(display);
   ASSERT_NE(status, -1) << "the game did not end when its window was closed";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A Techno duel in the real window: Allegro's timer thread runs duel_tick
+// once a second while the frame loop plays, until the lasers are charged and
+// fired. Run under ThreadSanitizer in CI.
+TEST(Window, DuelChargesLasersOnTheTimerThread) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  std::string dir = make_game_dir();
+  auto at = [](unsigned long time, const char *command) {
+    return std::to_string(time) + " " + command + "\n";
+  };
+  // Start-up takes longer in a sanitizer build, so the prompts are passed by
+  // taps of the stick click, which the main menu ignores, for 25 s.
+  std::string script = at(0, "hold -");
+  for (unsigned long t = 5000; t < 25000; t += 500)
+    script += at(t, "hold Click") + at(t + 100, "hold -");
+  unsigned long t = 26000;
+  script += at(t, "hold down") + at(t + 100, "hold -") + at(t + 200, "hold B") +
+            at(t + 300, "hold -") +                          // "Mehrspieler"
+            at(t + 500, "hold B") + at(t + 600, "hold -") +  // "Level 1"
+            at(t + 800, "hold down") + at(t + 900, "hold -") + at(t + 1000, "hold down") +
+            at(t + 1100, "hold -") + at(t + 1200, "hold B") + at(t + 1300, "hold -") +  // "Techno"
+            // Both players fire lasers and bolts and raise shields.
+            at(t + 1500, "hold RSHIFT,2,DEL,1,L,R") + at(t + 21000, "end");
+  write_file(dir + "/script.txt", script);
+  std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" + dir +
+                        "' '" ZELOX_BINARY
+                        "' --scale 1 --script script.txt --trace trace.txt 2>stderr.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << read_file(dir + "/stderr.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir + "/stderr.txt");
+  std::string laser = " play " + std::to_string(DAT_LASER_SOUND) + " ";
+  EXPECT_GE(count_lines_with(read_file(dir + "/trace.txt"), laser), 2)
+      << "both lasers charge in 16 s of the timer";
 }

@@ -15,7 +15,6 @@ namespace {
 
 // ---- The "SLOT" menu ----
 constexpr int SLOT_MENU_X = 110;
-constexpr int SLOT_TITLE_Y = 5;
 constexpr int SLOT_ENTRY_Y[SLOT_COUNT] = {50, 80, 110, 140, 170};
 constexpr const char *SLOT_ENTRY_TEXT[SLOT_COUNT] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4",
                                                      "Slot 5"};
@@ -87,20 +86,14 @@ void leave_campaign() {
 // The menu is drawn over the screen as it stands: an entry's normal colour
 // covers its highlight of the pass before.
 void draw_slot_menu() {
-  FONT *menu_font = dat_font(DAT_MENU_FONT);
-  textout(back_buffer, menu_font, "SLOT", SLOT_MENU_X, SLOT_TITLE_Y, MENU_TITLE);
-  for (int i = 0; i < SLOT_COUNT; i++)
-    textout(back_buffer, menu_font, SLOT_ENTRY_TEXT[i], SLOT_MENU_X, SLOT_ENTRY_Y[i], MENU_ENTRY);
-  textout(back_buffer, menu_font, SLOT_ENTRY_TEXT[menu_choice - 1], SLOT_MENU_X,
-          SLOT_ENTRY_Y[menu_choice - 1], MENU_CURSOR);
+  textout(back_buffer, dat_font(DAT_MENU_FONT), "SLOT", SLOT_MENU_X, MENU_TITLE_Y, MENU_TITLE);
+  draw_menu_entries(SLOT_ENTRY_TEXT, SLOT_COUNT, SLOT_MENU_X, SLOT_ENTRY_Y);
 }
 
 // The "SLOT" menu. "A" deletes the slot under the cursor on every pass while
 // it is held. True when "B" chose a slot (in menu_choice), false on "X".
 bool choose_slot() {
-  clear_to_color(back_buffer, MENU_BACKGROUND);
-  menu_choice = 1;
-  wait_buttons(0, 0);
+  open_menu();
   while (!button_held(BUTTON_B)) {
     draw_slot_menu();
     present_frame();

@@ -14,6 +14,7 @@ namespace {
 constexpr int EFFECT_VOLUME = 255;
 constexpr int EFFECT_PAN = 127;
 constexpr int EFFECT_FREQUENCY = 1000;
+constexpr int EFFECT_NO_LOOP = 0;
 
 }  // namespace
 
@@ -23,7 +24,8 @@ int32_t for_difficulty(const difficulty_row &row) {
 }
 
 void play_effect(int dat_index) {
-  sys_play_sample(dat_sample(dat_index), EFFECT_VOLUME, EFFECT_PAN, EFFECT_FREQUENCY, 0);
+  sys_play_sample(dat_sample(dat_index), EFFECT_VOLUME, EFFECT_PAN, EFFECT_FREQUENCY,
+                  EFFECT_NO_LOOP);
 }
 
 // Steps 1 to 12.

@@ -158,7 +158,10 @@ void play_match() {
   for (;;) {
     if (!play_round()) return;
     // Player 2 is asked first: when both reach five together, he has won.
-    if (duel.player[1].round_wins >= ROUNDS_TO_WIN) return show_winner(1);
-    if (duel.player[0].round_wins >= ROUNDS_TO_WIN) return show_winner(0);
+    for (int p = DUEL_PLAYERS - 1; p >= 0; p--)
+      if (duel.player[p].round_wins >= ROUNDS_TO_WIN) {
+        show_winner(p);
+        return;
+      }
   }
 }

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int TITLE_X = 110;
-constexpr int TITLE_Y = 5;
 
 // "LEVELS": three entries at x 20, with a half-size picture of the arena
 // under the cursor beside them.
@@ -44,22 +43,14 @@ constexpr mode_preset MODE_PRESETS[PRESETS] = {
 
 // A menu's title and entries in their colours, the one under the cursor last.
 void draw_menu(const char *title, const char *const *texts, int entries, int x, const int *ys) {
-  FONT *menu_font = dat_font(DAT_MENU_FONT);
-  textout(back_buffer, menu_font, title, TITLE_X, TITLE_Y, MENU_TITLE);
-  for (int i = 0; i < entries; i++) textout(back_buffer, menu_font, texts[i], x, ys[i], MENU_ENTRY);
-  textout(back_buffer, menu_font, texts[menu_choice - 1], x, ys[menu_choice - 1], MENU_CURSOR);
+  textout(back_buffer, dat_font(DAT_MENU_FONT), title, TITLE_X, MENU_TITLE_Y, MENU_TITLE);
+  draw_menu_entries(texts, entries, x, ys);
 }
 
 void draw_arena_preview() {
   BITMAP *arena = dat_bitmap(DAT_ARENA1 + menu_choice - 1);
   stretch_blit(arena, back_buffer, 0, 0, PLAY_W, PLAY_H, PREVIEW_X, PREVIEW_Y, PREVIEW_W,
                PREVIEW_H);
-}
-
-void open_menu() {
-  menu_choice = 1;
-  clear_to_color(back_buffer, MENU_BACKGROUND);
-  wait_buttons(0, 0);
 }
 
 // The match begins with no round won and the erasing bitmaps blank.

@@ -15,7 +15,6 @@ namespace {
 
 // The "NEUES SPIEL" menu: its entries are the difficulties, in order.
 constexpr int NEW_GAME_TITLE_X = 160;  // centre of the title
-constexpr int NEW_GAME_TITLE_Y = 5;
 constexpr int NEW_GAME_ENTRY_X = 110;
 constexpr int NEW_GAME_ENTRIES = 3;
 constexpr int NEW_GAME_ENTRY_Y[NEW_GAME_ENTRIES] = {50, 80, 110};
@@ -38,21 +37,14 @@ constexpr int SOUND_PAN = 127;
 constexpr int SOUND_FREQUENCY = 1000;
 
 void draw_new_game_menu() {
-  FONT *menu_font = dat_font(DAT_MENU_FONT);
-  textout_centre(back_buffer, menu_font, "NEUES SPIEL", NEW_GAME_TITLE_X, NEW_GAME_TITLE_Y,
-                 MENU_TITLE);
-  for (int i = 0; i < NEW_GAME_ENTRIES; i++)
-    textout(back_buffer, menu_font, NEW_GAME_ENTRY_TEXT[i], NEW_GAME_ENTRY_X, NEW_GAME_ENTRY_Y[i],
-            MENU_ENTRY);
-  textout(back_buffer, menu_font, NEW_GAME_ENTRY_TEXT[menu_choice - 1], NEW_GAME_ENTRY_X,
-          NEW_GAME_ENTRY_Y[menu_choice - 1], MENU_CURSOR);
+  textout_centre(back_buffer, dat_font(DAT_MENU_FONT), "NEUES SPIEL", NEW_GAME_TITLE_X,
+                 MENU_TITLE_Y, MENU_TITLE);
+  draw_menu_entries(NEW_GAME_ENTRY_TEXT, NEW_GAME_ENTRIES, NEW_GAME_ENTRY_X, NEW_GAME_ENTRY_Y);
 }
 
 // Lets the player pick the difficulty; only "B" leaves. Returns it, 1 to 3.
 int choose_difficulty() {
-  clear_to_color(back_buffer, MENU_BACKGROUND);
-  menu_choice = 1;
-  wait_buttons(0, 0);
+  open_menu();
   while (!button_held(BUTTON_B)) {
     draw_new_game_menu();
     present_frame();

@@ -1,5 +1,4 @@
-// The waits on the pad that every screen uses between its steps, and the
-// menu pattern's cursor step.
+// The waits on the pad that every screen uses between its steps.
 #include "game_state.h"
 #include "platform.h"
 #include "shell.h"
@@ -29,9 +28,4 @@ void wait_stick_centred() {
     sys_poll_joystick();
     sys_rest(POLL_REST_MS);
   } while (stick_left() || stick_right() || stick_up() || stick_down());
-}
-
-void move_menu_cursor(int entries) {
-  if (stick_up() && --menu_choice < 1) menu_choice = entries;
-  if (stick_down() && ++menu_choice > entries) menu_choice = 1;
 }

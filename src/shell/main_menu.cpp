@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int MENU_X = 110;
-constexpr int TITLE_Y = 5;
 constexpr int ENTRIES = 3;
 constexpr int ENTRY_Y[ENTRIES] = {50, 95, 140};
 constexpr const char *ENTRY_TEXT[ENTRIES] = {"Einzelspieler", "Mehrspieler", "Ende"};
@@ -19,12 +18,8 @@ constexpr int CHOICE_CAMPAIGN = 1;
 constexpr int CHOICE_END = 3;
 
 void draw_main_menu() {
-  FONT *menu_font = dat_font(DAT_MENU_FONT);
-  textout(back_buffer, menu_font, "AUSWAHL", MENU_X, TITLE_Y, MENU_TITLE);
-  for (int i = 0; i < ENTRIES; i++)
-    textout(back_buffer, menu_font, ENTRY_TEXT[i], MENU_X, ENTRY_Y[i], MENU_ENTRY);
-  textout(back_buffer, menu_font, ENTRY_TEXT[menu_choice - 1], MENU_X, ENTRY_Y[menu_choice - 1],
-          MENU_CURSOR);
+  textout(back_buffer, dat_font(DAT_MENU_FONT), "AUSWAHL", MENU_X, MENU_TITLE_Y, MENU_TITLE);
+  draw_menu_entries(ENTRY_TEXT, ENTRIES, MENU_X, ENTRY_Y);
 }
 
 // The main menu clears the stick flags itself after acting on them.
@@ -45,9 +40,7 @@ void run_main_menu() {
   for (;;) {
     sys_remove_int(duel_tick);
     sys_stop_sample(dat_sample(DAT_ENGINE_SOUND));
-    menu_choice = 1;
-    clear_to_color(back_buffer, MENU_BACKGROUND);
-    wait_buttons(0, 0);
+    open_menu();
     while (!button_held(BUTTON_B)) {
       draw_main_menu();
       present_frame();

@@ -45,9 +45,30 @@ unsigned long palette_crc(const RGB *pal) {
   return crc32(0L, bytes, sizeof bytes);
 }
 
+// The screen's pixels when its CRC was last computed, and that CRC: menus
+// present the same frame again and again, and a comparison is much cheaper
+// than a CRC.
+unsigned char last_frame[SCREEN_W_PIXELS * SCREEN_H_PIXELS];
+unsigned long last_frame_crc = 0;
+bool last_frame_valid = false;
+
+bool screen_is_last_frame() {
+  if (!last_frame_valid) return false;
+  for (int y = 0; y < SCREEN_H_PIXELS; y++)
+    if (std::memcmp(last_frame + y * SCREEN_W_PIXELS, screen->line[y], SCREEN_W_PIXELS) != 0)
+      return false;
+  return true;
+}
+
 unsigned long screen_crc() {
+  if (screen_is_last_frame()) return last_frame_crc;
   unsigned long crc = crc32(0L, Z_NULL, 0);
-  for (int y = 0; y < SCREEN_H_PIXELS; y++) crc = crc32(crc, screen->line[y], SCREEN_W_PIXELS);
+  for (int y = 0; y < SCREEN_H_PIXELS; y++) {
+    crc = crc32(crc, screen->line[y], SCREEN_W_PIXELS);
+    std::memcpy(last_frame + y * SCREEN_W_PIXELS, screen->line[y], SCREEN_W_PIXELS);
+  }
+  last_frame_crc = crc;
+  last_frame_valid = true;
   return crc;
 }
 

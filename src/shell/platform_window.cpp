@@ -24,17 +24,6 @@
 namespace {
 
 constexpr int PRESENT_INTERVAL_MS = 16;  // the presenter's pace, about 60 Hz
-constexpr int AXIS_COUNT = 2;            // a stick's x and y
-
-// Default gamepad buttons (Linux joystick numbering of a common pad) for the
-// pad's B, X, Y, A, R, L and stick click.
-struct gamepad_button {
-  unsigned control;
-  int button;
-};
-constexpr gamepad_button GAMEPAD_MAP[] = {
-    {CTL_B, 0}, {CTL_X, 1}, {CTL_A, 2}, {CTL_Y, 3}, {CTL_L, 4}, {CTL_R, 5}, {CTL_CLICK, 9},
-};
 
 std::atomic<bool> close_requested{false};
 
@@ -109,7 +98,7 @@ class window_backend : public platform_backend {
 
   unsigned device_held() override {
     check_close();
-    return keyboard_held() | gamepad_held();
+    return keyboard_held() | polled_gamepad_held();
   }
 
   void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) override {
@@ -153,7 +142,7 @@ class window_backend : public platform_backend {
     if (close_requested) platform_quit(0);
   }
 
-  unsigned gamepad_held() {
+  unsigned polled_gamepad_held() {
     if (!have_gamepad_) return 0;
     // joy[0] is the pad; the gamepad's own state is kept aside and put back
     // only while Allegro's driver updates it.
@@ -162,18 +151,7 @@ class window_backend : public platform_backend {
     ::poll_joystick();
     gamepad_ = joy[0];
     joy[0] = pad;
-    unsigned held = 0;
-    for (const gamepad_button &g : GAMEPAD_MAP)
-      if (g.button < gamepad_.num_buttons && gamepad_.button[g.button].b) held |= g.control;
-    for (int s = 0; s < gamepad_.num_sticks; s++) {
-      const JOYSTICK_STICK_INFO &stick = gamepad_.stick[s];
-      if (stick.num_axis < AXIS_COUNT) continue;
-      if (stick.axis[0].d1) held |= CTL_LEFT;
-      if (stick.axis[0].d2) held |= CTL_RIGHT;
-      if (stick.axis[1].d1) held |= CTL_UP;
-      if (stick.axis[1].d2) held |= CTL_DOWN;
-    }
-    return held;
+    return gamepad_held(gamepad_);
   }
 
   void copy_screen() {
@@ -183,18 +161,28 @@ class window_backend : public platform_backend {
   }
 
   // The presenter thread: brings the window up to date with the last copy.
+  // It holds the lock only to take a copy, so the game never waits for the
+  // slow scaling into the window.
   void present_loop() {
+    BITMAP *frame = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    PALETTE pal;
     while (!stop_) {
+      bool palette_changed = false, frame_changed = false;
       {
         std::lock_guard<std::mutex> lock(shown_mutex_);
-        if (palette_dirty_) set_palette(pending_palette_);
-        if (shown_dirty_ || palette_dirty_)
-          stretch_blit(shown_, window_, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS, 0, 0, window_w_,
-                       window_h_);
+        if (palette_dirty_) std::memcpy(pal, pending_palette_, sizeof pal);
+        if (shown_dirty_) blit(shown_, frame, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+        palette_changed = palette_dirty_;
+        frame_changed = shown_dirty_;
         shown_dirty_ = palette_dirty_ = false;
       }
+      if (palette_changed) set_palette(pal);
+      if (frame_changed || palette_changed)
+        stretch_blit(frame, window_, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS, 0, 0, window_w_,
+                     window_h_);
       std::this_thread::sleep_for(std::chrono::milliseconds(PRESENT_INTERVAL_MS));
     }
+    destroy_bitmap(frame);
   }
 
   std::chrono::steady_clock::time_point start_;

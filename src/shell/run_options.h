@@ -4,15 +4,23 @@
 #include <string>
 
 struct run_options {
-  bool headless = false;       // off-screen display, virtual clock, no audio
-  std::string script_path;     // scripted input, empty for none
-  std::string trace_path;      // event trace, empty for none
-  bool seed_given = false;     // --seed was given
-  unsigned seed = 1;           // seed for rand() wherever the clock would be
-  int scale = 3;               // window scale factor, 1 to 6
-  bool fullscreen = false;     // full screen instead of a window
-  std::string menu_program;    // the console's menu program
+  bool installed = false;         // the installed command: plays in the player's data directory
+  bool headless = false;          // off-screen display, virtual clock, no audio
+  std::string script_path;        // scripted input, empty for none
+  std::string trace_path;         // event trace, empty for none
+  bool seed_given = false;        // --seed was given
+  unsigned seed = 1;              // seed for rand() wherever the clock would be
+  int scale = 3;                  // window scale factor, MIN_SCALE to MAX_SCALE
+  bool scale_given = false;       // --scale was given: the settings file keeps off it
+  bool fullscreen = false;        // full screen instead of a window
+  bool fullscreen_given = false;  // --fullscreen or --window was given
+  std::string data_dir;           // where zelox.dat and tbild.pcx are, empty: here
+  std::string config_path;        // --config: the settings file to read, also headless
+  std::string menu_program;       // the console's menu program
 };
+
+constexpr int MIN_SCALE = 1;
+constexpr int MAX_SCALE = 6;
 
 // The options in force for this run.
 extern run_options options;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data_index.h"
+#include "game_dirs.h"
 #include "game_state.h"
 #include "platform.h"
 #include "shell.h"
@@ -79,13 +80,13 @@ void load_resources() {
   show(LOADING_DATA);
   log_line(" Loading Data...\n");
   log_flush();
-  game_data = load_datafile("zelox.dat");
+  game_data = load_datafile(data_path("zelox.dat").c_str());
   if (!game_data) fatal_error("cannot load zelox.dat (missing or unreadable)", 1);
   if (const char *fault = check_catalogue(game_data)) fatal_error(fault, 1);
   show(SETTING_PALETTE);
   log_line(" Loading Palette from Title Screen...\n");
   log_flush();
-  BITMAP *title = load_bitmap("tbild.pcx", title_palette);
+  BITMAP *title = load_bitmap(data_path("tbild.pcx").c_str(), title_palette);
   if (!title) fatal_error("cannot load tbild.pcx (missing or unreadable)", 1);
   destroy_bitmap(title);  // only its palette is used
   show(PREPARING_BUFFERS);

@@ -4,6 +4,7 @@
 // is colour 0, the colour that erases ships and bolts.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "canvas.h"
@@ -80,14 +81,34 @@ bool is_rim(BITMAP *mask, int x, int y) {
   return false;
 }
 
-// Plating inside a wall: steel plates with seams and rivets, lit from the
-// top left.
-int plating(int x, int y) {
+// Each arena plates its walls in its own metal; the rim stays colour 7.
+struct plating_look {
+  int ramp;   // 16-entry ramp of the plates
+  int rivet;  // colour of the rivets
+};
+constexpr plating_look PLATING[ARENAS] = {
+    {STEEL, GREY + 11},  // arena 1: blue steel
+    {RUST, GOLD + 10},   // arena 2: rusty docks
+    {VIOLET, GOLD + 12},  // arena 3: the fortress
+};
+
+// Plating inside a wall: plates with seams and rivets, lit from the top left.
+int plating(const plating_look &look, int x, int y) {
   const int px = x % PLATE, py = y % PLATE;
-  if (px == 0 || py == 0) return shade(STEEL, 2);         // seam
-  if (px == 2 && py == 2) return shade(GREY, 10);         // rivet
-  if (px == 1 || py == 1) return shade(STEEL, 6);         // lit plate edge
-  return shade(STEEL, 4);
+  if (px == 0 || py == 0) return shade(look.ramp, 2);   // seam
+  if (px == 2 && py == 2) return look.rivet;            // rivet
+  if (px == 1 || py == 1) return shade(look.ramp, 7);   // lit plate edge
+  return shade(look.ramp, 4);
+}
+
+// Faint stars on the floor. Ships and bolts erase what they pass over, but
+// single dim points going missing are not noticed, and every round starts
+// from the whole picture again.
+constexpr int FLOOR_STARS = 140;
+constexpr int FLOOR_STAR_COLOURS[] = {GREY + 4, GREY + 6, DEEP + 6, NEBULA + 4, NEBULA + 6};
+
+bool inside(const area &a, int x, int y) {
+  return x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h;
 }
 
 bool overlaps(const area &a, const area &b) {
@@ -111,9 +132,17 @@ BITMAP *make_arena(int number) {
   BITMAP *mask = new_bitmap(W, H);
   for (const area &wall : walls) rectfill(mask, wall.x, wall.y, wall.x + wall.w - 1, wall.y + wall.h - 1, 1);
   BITMAP *bmp = new_bitmap(W, H);
+  const plating_look &look = PLATING[number - 1];
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++)
-      if (wall_at(mask, x, y)) bmp->line[y][x] = is_rim(mask, x, y) ? WALL : plating(x, y);
+      if (wall_at(mask, x, y)) bmp->line[y][x] = is_rim(mask, x, y) ? WALL : plating(look, x, y);
+  noise_source rnd(0xA7E4A + number);
+  for (int i = 0; i < FLOOR_STARS; i++) {
+    const int x = rnd.below(W), y = rnd.below(H);
+    const int c = FLOOR_STAR_COLOURS[rnd.below(std::size(FLOOR_STAR_COLOURS))];
+    if (wall_at(mask, x, y) || inside(PANEL1, x, y) || inside(PANEL2, x, y)) continue;
+    bmp->line[y][x] = c;
+  }
   destroy_bitmap(mask);
   return bmp;
 }

@@ -18,8 +18,8 @@ constexpr double PI = 3.14159265358979323846;
 // (title orange, entries light steel and cursor yellow on royal blue), and 1
 // also stays readable as text on black.
 constexpr rgb8 FIXED[16] = {
-    {0, 0, 0},       {44, 64, 176},   {40, 168, 72},   {32, 148, 164},
-    {255, 148, 36},  {152, 72, 200},  {148, 100, 52},  {184, 196, 216},
+    {0, 0, 0},       {52, 80, 200},   {40, 168, 72},   {32, 148, 164},
+    {255, 160, 40},  {152, 72, 200},  {148, 100, 52},  {184, 196, 216},
     {80, 84, 100},   {100, 150, 255}, {100, 236, 116}, {120, 236, 255},
     {255, 100, 84},  {255, 128, 224}, {255, 240, 84},  {255, 255, 255},
 };
@@ -42,12 +42,12 @@ constexpr rgb8 DEEP_STOPS[DEEP_LEN] = {
 };
 
 // A 16-entry ramp: from near-black over the full colour to a pale tint.
-struct ramp_spec {
+struct ramp_look {
   int first;
   rgb8 dark, mid, light;
 };
 
-constexpr ramp_spec RAMPS[] = {
+constexpr ramp_look RAMPS[] = {
     {BLUE, {4, 8, 32}, {40, 96, 240}, {210, 232, 255}},
     {RED, {32, 4, 4}, {220, 36, 28}, {255, 220, 200}},
     {LEAF, {4, 24, 6}, {48, 190, 60}, {210, 255, 200}},
@@ -78,7 +78,7 @@ void put_stops(PALETTE pal, int first, const rgb8 *stops, int count) {
   for (int i = 0; i < count; i++) put(pal, first + i, stops[i]);
 }
 
-void put_ramp(PALETTE pal, const ramp_spec &r, int len) {
+void put_ramp(PALETTE pal, const ramp_look &r, int len) {
   const int half = len / 2;
   for (int i = 0; i < len; i++) {
     rgb8 c = i < half ? mix(r.dark, r.mid, static_cast<double>(i) / half)
@@ -121,7 +121,7 @@ void build_game_palette(PALETTE pal) {
   for (int i = 0; i < RAINBOW_RING_LEN; i++)
     put(pal, RAINBOW_RING + i, hue(static_cast<double>(i) / RAINBOW_RING_LEN));
   put_stops(pal, DEEP, DEEP_STOPS, DEEP_LEN);
-  for (const ramp_spec &r : RAMPS) put_ramp(pal, r, r.first == NEBULA ? NEBULA_LEN : RAMP_LEN);
+  for (const ramp_look &r : RAMPS) put_ramp(pal, r, r.first == NEBULA ? NEBULA_LEN : RAMP_LEN);
   put_grey_ramp(pal, SAND, SAND_LEN, {40, 28, 16}, {236, 216, 168});
   // Colour 219 is also the campaign's label of the difficulty "Mittel": the
   // ring's brightest entry.

@@ -16,17 +16,86 @@ namespace {
 
 // Sky of the title and winner pictures, and the dimmer one of the campaign.
 constexpr sky_look SHOWCASE_SKY = {9, 0.55, 260, 14};
-constexpr sky_look CAMPAIGN_SKY = {4, 0.5, 420, 10};
+constexpr sky_look CAMPAIGN_SKY = {4, 0.5, 420, 6};
 
-// Chrome lettering: light sky colours above the horizon line, the magenta
-// glow of the plasma ring below it, all in the glowing entries.
-const std::vector<int> TITLE_ROWS = {GLOW_WHITE, GLOW_WHITE,   GLOW_CYAN,   GLOW_ENERGY + 4,
-                                     GLOW_ENERGY + 3, GLOW_ENERGY + 2, GLOW_ENERGY + 1,
-                                     GLOW_PLASMA + 1, GLOW_PLASMA + 2, GLOW_PLASMA + 1,
-                                     GLOW_PLASMA + 3, GLOW_PLASMA + 4, GLOW_PLASMA + 4,
-                                     GLOW_PLASMA + 3};
-constexpr int TITLE_SCALE = 4;
-constexpr int TITLE_Y = 34;
+// The name on the title picture, in its own heavy block letters.
+const pixel_rows LOGO_Z = {
+    "##########", "##########", "##########", "......####", ".....####.", "....####..",
+    "...####...", "..####....", ".####.....", "##########", "##########", "##########",
+};
+const pixel_rows LOGO_E = {
+    "##########", "##########", "##########", "####......", "####......", "########..",
+    "########..", "####......", "####......", "##########", "##########", "##########",
+};
+const pixel_rows LOGO_L = {
+    "####.....", "####.....", "####.....", "####.....", "####.....", "####.....",
+    "####.....", "####.....", "####.....", "#########", "#########", "#########",
+};
+const pixel_rows LOGO_O = {
+    "..######..", ".########.", "##########", "####..####", "####..####", "####..####",
+    "####..####", "####..####", "####..####", "##########", ".########.", "..######..",
+};
+const pixel_rows LOGO_X = {
+    "####....####", "####....####", ".####..####.", "..########..", "...######...", "....####....",
+    "....####....", "...######...", "..########..", ".####..####.", "####....####", "####....####",
+};
+const pixel_rows *const LOGO_LETTERS[] = {&LOGO_Z, &LOGO_E, &LOGO_L, &LOGO_O, &LOGO_X};
+constexpr int LOGO_GAP = 2;       // blank columns between letters
+constexpr int LOGO_DOUBLINGS = 2;  // the letters are blown up four times
+constexpr int LOGO_Y = 26;
+
+// Chrome lettering, one colour per letter row: light sky colours above the
+// horizon line, the magenta glow of the plasma ring below it, all in the
+// glowing entries.
+const std::vector<int> CHROME_ROWS = {GLOW_WHITE,      GLOW_CYAN,       GLOW_ENERGY + 4,
+                                      GLOW_ENERGY + 3, GLOW_ENERGY + 2, GLOW_ENERGY + 1,
+                                      GLOW_PLASMA + 1, GLOW_PLASMA + 2, GLOW_PLASMA + 1,
+                                      GLOW_PLASMA + 3, GLOW_PLASMA + 4, GLOW_PLASMA + 4};
+const std::vector<int> TITLE_ROWS = {GLOW_WHITE,      GLOW_WHITE,      GLOW_CYAN,
+                                     GLOW_ENERGY + 4, GLOW_ENERGY + 3, GLOW_ENERGY + 2,
+                                     GLOW_ENERGY + 1, GLOW_PLASMA + 1, GLOW_PLASMA + 2,
+                                     GLOW_PLASMA + 1, GLOW_PLASMA + 3, GLOW_PLASMA + 4,
+                                     GLOW_PLASMA + 4, GLOW_PLASMA + 3};
+
+// Draws the name centred at centre_x with a dark outline and drop shadow.
+// Returns the height of the lettering.
+int draw_logo(BITMAP *bmp, int centre_x, int y) {
+  int w = 0;
+  for (const pixel_rows *letter : LOGO_LETTERS) w += (*letter)[0].size() + LOGO_GAP;
+  w -= LOGO_GAP;
+  const int rows = LOGO_Z.size();
+  BITMAP *mask = new_bitmap(w, rows);
+  int x = 0;
+  for (const pixel_rows *letter : LOGO_LETTERS) {
+    for (int r = 0; r < rows; r++)
+      for (size_t c = 0; c < (*letter)[r].size(); c++)
+        if ((*letter)[r][c] == '#') mask->line[r][x + c] = 1;
+    x += (*letter)[0].size() + LOGO_GAP;
+  }
+  for (int i = 0; i < LOGO_DOUBLINGS; i++) {
+    BITMAP *bigger = scale2x(mask);
+    destroy_bitmap(mask);
+    mask = bigger;
+  }
+  const int scale = 1 << LOGO_DOUBLINGS, left = centre_x - mask->w / 2;
+  auto ink = [&](int mx, int my) {
+    return mx >= 0 && my >= 0 && mx < mask->w && my < mask->h && mask->line[my][mx];
+  };
+  // Shadow, then outline, then the chrome.
+  for (int my = -2; my < mask->h + scale + 2; my++)
+    for (int mx = -2; mx < mask->w + scale + 2; mx++) {
+      if (ink(mx - scale, my - scale)) putpixel(bmp, left + mx, y + my, DEEP + 1);
+      bool near = false;
+      for (int d = 0; d < 9 && !near; d++) near = ink(mx + d % 3 - 1, my + d / 3 - 1);
+      if (near) putpixel(bmp, left + mx, y + my, BLACK);
+    }
+  for (int my = 0; my < mask->h; my++)
+    for (int mx = 0; mx < mask->w; mx++)
+      if (ink(mx, my)) putpixel(bmp, left + mx, y + my, CHROME_ROWS[my / scale]);
+  const int h = mask->h;
+  destroy_bitmap(mask);
+  return h;
+}
 
 // Lettering shaded in a player's ramp, light at the top.
 std::vector<int> ramp_rows(int ramp) {
@@ -62,7 +131,7 @@ BITMAP *make_title_picture() {
   draw_sky(bmp, SHOWCASE_SKY, 0x7171E, false);
   draw_planet(bmp, 262, 168, 64, VIOLET, shade(AQUA, 13));
   draw_planet(bmp, 52, 150, 12, RUST, shade(GOLD, 13));
-  draw_big_text(bmp, "ZELOX", PICTURE_W / 2, TITLE_Y, TITLE_SCALE, TITLE_ROWS, DEEP + 2);
+  const int logo_h = draw_logo(bmp, PICTURE_W / 2, LOGO_Y);
   // Two duelling ships under the name.
   BITMAP *ship1 = make_ship(1, 1, false);  // moving right
   BITMAP *ship2 = make_ship(2, 0, false);  // moving left
@@ -73,7 +142,8 @@ BITMAP *make_title_picture() {
   BITMAP *bolt = make_bolt(1);
   draw_big_sprite(bmp, bolt, 128, 128, 1);
   destroy_bitmap(bolt);
-  draw_small_text_centred(bmp, "Ein Weltraum-Duell", TITLE_Y + 62, shade(GREY, 12));
+  draw_small_text_centred(bmp, "Weltraum-Shooter fuer ein oder zwei Spieler", LOGO_Y + logo_h + 10,
+                          shade(GREY, 12));
   return bmp;
 }
 
@@ -89,7 +159,7 @@ BITMAP *make_winner_picture(int player) {
   destroy_bitmap(ship);
   const std::string who = player == 1 ? "SPIELER 1" : "SPIELER 2";
   draw_big_text(bmp, who, PICTURE_W / 2, 8, 2, ramp_rows(ramp), DEEP + 1);
-  draw_big_text(bmp, "GEWINNT!", PICTURE_W / 2, 164, 1, TITLE_ROWS, DEEP + 1);
+  draw_big_text(bmp, "GEWINNT!", PICTURE_W / 2, 158, 2, TITLE_ROWS, DEEP + 1);
   return bmp;
 }
 

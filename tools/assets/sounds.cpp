@@ -13,7 +13,7 @@ using wave = std::vector<double>;
 
 constexpr double TWO_PI = 2 * M_PI;
 constexpr double FADE_IN_S = 0.003;   // edges faded over a few milliseconds
-constexpr double FADE_OUT_S = 0.012;
+constexpr double FADE_OUT_S = 0.03;
 constexpr double PEAK = 0.85;         // loudest sample, of full scale
 
 int samples_for(double seconds) { return static_cast<int>(seconds * SOUND_RATE); }
@@ -93,6 +93,7 @@ constexpr int ENGINE_CYCLES = 27;         // cycles in the loop: about 0.49 s
 constexpr int ENGINE_THROB_CYCLES = 4;    // slow pulse of the hum per loop
 constexpr double ENGINE_HARMONICS[] = {1.0, 0.55, 0.35, 0.22, 0.12, 0.08};
 constexpr int ENGINE_NOISE_PASSES = 3;    // circular smoothing of the rumble
+constexpr double ENGINE_PEAK = 0.5;       // the hum runs under every other sound
 
 }  // namespace
 
@@ -123,22 +124,26 @@ sound make_engine_sound() {
   }
   normalise(r, 1.0);
   for (int i = 0; i < n; i++) w[i] += 0.6 * r[i];
-  normalise(w, 0.7);
+  normalise(w, ENGINE_PEAK);
   return to_sound(w);  // no fades: the loop must join itself
 }
 
 sound make_explosion_sound() {
-  const double seconds = 1.1;
+  const double seconds = 1.0;
   const int n = samples_for(seconds);
   wave w = noise(n, 0xB00B5);
   // The roar darkens as it dies away.
-  low_pass(w, [&](size_t i) { return 3200 * std::exp(-3.2 * i / n) + 120; });
+  for (int pass = 0; pass < 2; pass++)
+    low_pass(w, [&](size_t i) { return 2200 * std::exp(-2.8 * i / n) + 110; });
   wave thump = sweep(n, [](double t) { return 30 + 60 * std::exp(-t * 9); }, sine);
+  // A slowly wandering loudness makes the burn rough and uneven.
+  wave rumble = noise(n, 0x2B2B);
+  low_pass(rumble, [](size_t) { return 14.0; });
+  normalise(rumble, 0.45);
   for (int i = 0; i < n; i++) {
     const double t = static_cast<double>(i) / SOUND_RATE;
-    const double env = std::exp(-t * 3.6) * (1 - std::exp(-t * 400));
-    const double crackle = (i / 300) % 7 == 0 ? 1.3 : 1.0;  // rough, uneven burn
-    w[i] = (w[i] * 2.2 * crackle + thump[i] * 0.9 * std::exp(-t * 6)) * env;
+    const double env = std::exp(-t * 3.2) * (1 - std::exp(-t * 400));
+    w[i] = (w[i] * 2.2 * (1 + rumble[i]) + thump[i] * 0.9 * std::exp(-t * 6)) * env;
   }
   return finish(w);
 }
@@ -151,7 +156,7 @@ sound make_delete_sound() {
   low_pass(w, [](size_t) { return 2600.0; });
   for (int i = 0; i < n; i++) {
     const double t = static_cast<double>(i) / SOUND_RATE;
-    w[i] = (w[i] + 0.5 * buzz[i]) * std::exp(-t * 3.0);
+    w[i] = (w[i] + 0.5 * buzz[i]) * std::exp(-t * 5.0);
   }
   return finish(w, 0.75);
 }

@@ -82,7 +82,7 @@ void draw_sky(BITMAP *bmp, const sky_look &look, uint32_t seed, bool tile) {
   }
   for (int i = 0; i < look.bright_stars; i++) {
     const int x = rnd.below(bmp->w), y = rnd.below(bmp->h);
-    const int arm = STAR + 1 + rnd.below(STAR_LEN - 1);
+    const int arm = GREY + 4 + rnd.below(3);  // dim arms: a twinkle, not a shot
     put_wrapped(bmp, x, y, STAR, tile);
     put_wrapped(bmp, x - 1, y, arm, tile);
     put_wrapped(bmp, x + 1, y, arm, tile);

@@ -2,7 +2,9 @@
 // shading of canvas.cpp; explosions and wrecks are computed per pixel.
 #include "sprites.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "palette.h"
 
@@ -139,42 +141,62 @@ BITMAP *paint_shape(const pixel_rows &shape, const material_table &paint_table) 
 }
 
 // ---- Explosions -------------------------------------------------------------------------
-// Per frame: radius of the fireball, heat at its core, and whether the core
-// has burnt out into a ring.
+// A blast is a cluster of hot blobs: one at first, then more, spreading and
+// cooling frame by frame until only smoke and embers are left.
 struct blast_step {
-  double radius, heat;
-  bool hollow;
-  int sparks;
+  int blobs;          // hot blobs in the cluster
+  double spread;      // how far blobs stand from the centre
+  double radius;      // radius of one blob
+  double heat;        // heat at a blob's core, 0..1
+  int sparks;         // bright flying sparks round the cluster
 };
 constexpr blast_step BLAST[EXPLOSION_FRAMES] = {
-    {3.2, 1.0, false, 0}, {5.2, 1.0, false, 4}, {6.6, 0.9, false, 8},
-    {7.4, 0.75, true, 10}, {7.8, 0.5, true, 8},  {8.2, 0.3, true, 5},
+    {1, 0.0, 3.4, 1.00, 0},   // flash
+    {3, 1.6, 4.4, 1.00, 3},   // the fireball grows
+    {5, 2.6, 4.8, 0.92, 6},   // at its fullest
+    {6, 3.6, 4.2, 0.72, 9},   // breaking up
+    {6, 4.4, 3.8, 0.48, 6},   // burning out into smoke
+    {5, 5.0, 3.4, 0.28, 3},   // last smoke and embers
 };
 constexpr int SMOKE = GREY + 3;
 constexpr int SMOKE_LIGHT = GREY + 5;
+constexpr double SMOKE_HEAT = 0.16;  // below this heat a blob is smoke
 
 // Heat 0..1 to a colour of the fire ramp; cool heat becomes smoke.
 int heat_colour(double heat) {
-  if (heat <= 0.06) return BLACK;
-  if (heat < 0.16) return heat < 0.11 ? SMOKE : SMOKE_LIGHT;
-  const int step = static_cast<int>(std::lround((heat - 0.16) / 0.84 * (FIRE_LEN - 1)));
+  if (heat <= 0.05) return BLACK;
+  if (heat < SMOKE_HEAT) return heat < 0.1 ? SMOKE : SMOKE_LIGHT;
+  const int step = static_cast<int>(std::lround((heat - SMOKE_HEAT) / (1 - SMOKE_HEAT) * (FIRE_LEN - 1)));
   return FIRE + (step < 0 ? 0 : step > FIRE_LEN - 1 ? FIRE_LEN - 1 : step);
 }
 
+// Draws the blast centred at (cx, cy) over what bmp holds (colour 0 stays
+// where the blast does not reach).
 void draw_blast(BITMAP *bmp, double cx, double cy, const blast_step &b, noise_source &rnd) {
+  struct blob {
+    double x, y, heat;
+  };
+  std::vector<blob> blobs;
+  for (int i = 0; i < b.blobs; i++) {
+    const double a = rnd.unit() * 2 * M_PI, r = i == 0 ? 0 : b.spread * (0.6 + 0.4 * rnd.unit());
+    blobs.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r, b.heat * (0.8 + 0.2 * rnd.unit())});
+  }
   for (int y = 0; y < bmp->h; y++)
     for (int x = 0; x < bmp->w; x++) {
-      const double d = std::hypot(x - cx, y - cy) + (rnd.unit() - 0.5) * 1.6;
-      double t = 1.0 - d / b.radius;
-      if (t <= 0) continue;
-      if (b.hollow) t = std::min(t * 2.2, (1.0 - t) * 2.6);  // hot rim, cooler middle
-      const double heat = b.heat * t + (rnd.unit() - 0.5) * 0.15;
-      const int c = heat_colour(heat);
+      const double jitter = (rnd.unit() - 0.5) * 1.4;
+      double heat = 0;
+      for (const blob &bl : blobs) {
+        const double t = 1.0 - (std::hypot(x - bl.x, y - bl.y) + jitter) / b.radius;
+        if (t > 0) heat = std::max(heat, bl.heat * std::sqrt(t));
+      }
+      if (heat <= 0) continue;
+      const int c = heat_colour(heat + (rnd.unit() - 0.5) * 0.08);
       if (c != BLACK) bmp->line[y][x] = c;
     }
   for (int i = 0; i < b.sparks; i++) {
-    const double a = rnd.unit() * 2 * M_PI, r = b.radius * (0.8 + rnd.unit() * 0.5);
-    putpixel(bmp, static_cast<int>(cx + std::cos(a) * r), static_cast<int>(cy + std::sin(a) * r),
+    const double a = rnd.unit() * 2 * M_PI, r = b.spread + b.radius * (0.9 + rnd.unit() * 0.4);
+    putpixel(bmp, static_cast<int>(std::lround(cx + std::cos(a) * r)),
+             static_cast<int>(std::lround(cy + std::sin(a) * r)),
              rnd.below(2) ? FIRE + FIRE_LEN - 1 : FIRE + 6);
   }
 }
@@ -221,16 +243,35 @@ BITMAP *boss_material_map() {
   return m;
 }
 
-// Darker, burnt version of a colour for the wreck.
+// Darker, burnt version of a colour for the wreck: a grey a few steps
+// below the colour's own brightness, never quite black.
+constexpr int CHAR_DARKEST = GREY + 2;
 int charred(int c, int amount) {
   if (c == BLACK) return BLACK;
-  int step = 6;
+  int step = 8;
   if (c >= BLUE && c < SAND) step = (c - BLUE) % RAMP_LEN;
   else if (c >= GREY && c < GREY + GREY_LEN) step = c - GREY;
-  step = step - amount;
-  if (step < 1) return FLOOR + 2;
-  return GREY + step * 2 / 3;
+  return std::max(CHAR_DARKEST, GREY + (step - amount) * 2 / 3);
 }
+
+// The boss's destruction, frame by frame.
+struct wreck_step {
+  int spread;         // pixels each piece has drifted from the core
+  double crumble;     // share of the hull already fallen away
+  double char_share;  // share of the hull burnt dark
+  int char_depth;     // how dark the burnt parts are
+  int fires;          // fire clusters on the wreck
+  blast_step fire;
+};
+constexpr int BOSS_CORE_X = 14, BOSS_CORE_Y = 12;
+constexpr wreck_step WRECK[BOSS_WRECK_FRAMES] = {
+    {0, 0.00, 0.15, 1, 2, {2, 1.5, 3.2, 1.00, 3}},  // the core bursts
+    {1, 0.02, 0.30, 2, 3, {3, 2.0, 3.4, 1.00, 4}},  // cracks open
+    {2, 0.05, 0.50, 3, 3, {3, 2.4, 3.6, 0.90, 6}},  // the hull splits
+    {3, 0.10, 0.70, 3, 3, {3, 2.8, 3.4, 0.70, 6}},  // pieces drift apart
+    {4, 0.18, 0.85, 4, 2, {3, 3.0, 3.2, 0.50, 4}},  // burning out
+    {5, 0.30, 1.00, 5, 2, {3, 3.2, 3.0, 0.30, 2}},  // smoking debris
+};
 
 }  // namespace
 
@@ -274,45 +315,38 @@ BITMAP *make_boss_wreck(int frame) {
   BITMAP *boss = make_boss();
   BITMAP *out = new_bitmap(BOSS_W, BOSS_H);
   noise_source rnd(0x3EC7 + frame * 131);
-  // The hull splits at the core into four pieces that drift apart and char.
-  const int cx = 14, cy = 13;
-  const int spread = frame * 3 / 2;
+  const wreck_step &w = WRECK[frame];
+  // The hull splits at the core into four pieces that drift apart, char
+  // and crumble away.
   for (int y = 0; y < BOSS_H; y++)
     for (int x = 0; x < BOSS_W; x++) {
       const int c = boss->line[y][x];
-      if (!c) continue;
-      const int dx = x < cx ? -spread : x > cx ? spread : 0;
-      const int dy = y < cy ? -spread / 2 : spread;
-      if (rnd.unit() < frame * 0.12) continue;  // pieces crumble away
-      putpixel(out, x + dx, y + dy, charred(c, frame * 2 + rnd.below(3)));
+      if (!c || rnd.unit() < w.crumble) continue;
+      const int dx = x < BOSS_CORE_X ? -w.spread : x > BOSS_CORE_X ? w.spread : 0;
+      const int dy = y < BOSS_CORE_Y ? -w.spread / 2 : w.spread;
+      const int burnt = rnd.unit() < w.char_share ? charred(c, w.char_depth + rnd.below(3)) : c;
+      putpixel(out, x + dx, y + dy, burnt);
     }
-  // Fire bursts: many and hot at first, then smoke and embers.
-  const int bursts = 3 + (frame < 3 ? frame : 5 - frame);
-  for (int i = 0; i < bursts; i++) {
-    BITMAP *blast = new_bitmap(BOSS_W, BOSS_H);
-    blast_step b = BLAST[frame < EXPLOSION_FRAMES ? frame : EXPLOSION_FRAMES - 1];
-    b.radius += 1.5 + rnd.unit() * 2;
-    const double bx = 6 + rnd.unit() * 17, by = 5 + rnd.unit() * 20;
-    draw_blast(blast, bx, by, b, rnd);
-    masked_blit(blast, out, 0, 0, 0, 0, BOSS_W, BOSS_H);
-    destroy_bitmap(blast);
+  // Fires break out along the cracks.
+  for (int i = 0; i < w.fires; i++) {
+    const double fx = BOSS_CORE_X + (rnd.unit() - 0.5) * 18, fy = BOSS_CORE_Y + (rnd.unit() - 0.4) * 20;
+    draw_blast(out, fx, fy, w.fire, rnd);
   }
   destroy_bitmap(boss);
   return out;
 }
 
-BITMAP *make_bomb() {
-  BITMAP *m = new_bitmap(10, 10);
-  circlefill(m, 4, 5, 4, 'B');
-  rectfill(m, 3, 0, 5, 1, 'F');
-  putpixel(m, 4, 5, 'E');
-  putpixel(m, 3, 5, 'E');
-  const material_table paint_table = {
-      {'B', {STEEL, RAMP_LEN, 6}}, {'F', {GREY, GREY_LEN, 10}}, {'E', {GLOW_RED, 1, 0}}};
-  BITMAP *bomb = paint_materials(m, paint_table);
-  destroy_bitmap(m);
-  return bomb;
-}
+// The boss's bomb: a dark spiked mine with a glowing red band.
+const pixel_rows BOMB_SHAPE = {
+    "....SS....", "..BBBBBB..", ".BwBBBBBB.", ".BwBBBBBB.", "SBBBEEBBBS",
+    "SBBBEEBBBS", ".BBBBBBBB.", ".BBBBBBBB.", "..BBBBBB..", "....SS....",
+};
+const material_table BOMB_PAINT = {
+    {'B', {STEEL, RAMP_LEN, 5}}, {'w', {GREY, GREY_LEN, 14}}, {'S', {GREY, GREY_LEN, 11}},
+    {'E', {GLOW_RED, 1, 0}},
+};
+
+BITMAP *make_bomb() { return paint_shape(BOMB_SHAPE, BOMB_PAINT); }
 
 BITMAP *make_fragment() {
   return paint_shape({"..o..", ".oYo.", "oYWYo", ".oYo.", "..o.."},
@@ -321,14 +355,21 @@ BITMAP *make_fragment() {
                       {'W', {GLOW_WHITE, 1, 0}}});
 }
 
+// Shots are round glowing blobs: a white-hot middle, bright sides, dimmer
+// corners; stars are points or thin crosses, so the two never look alike.
+const pixel_rows SHOT_SHAPE = {"dad", "aWa", "dad"};
+
 BITMAP *make_bolt(int player) {
-  const int arm = player == 1 ? shade(BLUE, 12) : shade(RED, 11);
-  return paint_shape({".a.", "aWa", ".a."}, {{'a', {arm, 1, 0}}, {'W', {GLOW_WHITE, 1, 0}}});
+  const int ramp = player == 1 ? BLUE : RED;
+  return paint_shape(SHOT_SHAPE, {{'d', {shade(ramp, 7), 1, 0}},
+                                  {'a', {shade(ramp, 12), 1, 0}},
+                                  {'W', {GLOW_WHITE, 1, 0}}});
 }
 
 BITMAP *make_enemy_shot() {
-  return paint_shape({".a.", "aWa", ".a."},
-                     {{'a', {shade(LEAF, 12), 1, 0}}, {'W', {GLOW_RED, 1, 0}}});
+  return paint_shape(SHOT_SHAPE, {{'d', {shade(LEAF, 6), 1, 0}},
+                                  {'a', {shade(LEAF, 11), 1, 0}},
+                                  {'W', {GLOW_RED, 1, 0}}});
 }
 
 namespace {

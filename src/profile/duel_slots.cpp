@@ -1,0 +1,68 @@
+// "Laden": each duel player takes the upgrades of a campaign save slot as his
+// profile. The players choose one after the other in the menus "SPIELER 1"
+// and "SPIELER 2". A slot without a file, or player 2 choosing player 1's
+// slot, is refused without a word: the same player's menu comes back.
+#include "data_index.h"
+#include "duel.h"
+#include "game_state.h"
+#include "platform.h"
+#include "profile.h"
+#include "shell.h"
+
+namespace {
+
+constexpr int TITLE_X = 110;
+constexpr int TITLE_Y = 5;
+constexpr const char *CHOOSER_TITLE[DUEL_PLAYERS] = {"SPIELER 1", "SPIELER 2"};
+
+// One entry per save slot, entry n for slot n.
+constexpr int SLOT_ENTRY_X = 110;
+constexpr int SLOT_ENTRY_Y[SLOT_COUNT] = {50, 80, 110, 140, 170};
+constexpr const char *SLOT_TEXT[SLOT_COUNT] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5"};
+
+constexpr int PROFILE_LOADED = 0;  // load_duel_profile's result for a slot with a file
+
+void draw_slot_menu(int row) {
+  FONT *menu_font = dat_font(DAT_MENU_FONT);
+  textout(back_buffer, menu_font, CHOOSER_TITLE[row], TITLE_X, TITLE_Y, MENU_TITLE);
+  for (int i = 0; i < SLOT_COUNT; i++)
+    textout(back_buffer, menu_font, SLOT_TEXT[i], SLOT_ENTRY_X, SLOT_ENTRY_Y[i], MENU_ENTRY);
+  textout(back_buffer, menu_font, SLOT_TEXT[menu_choice - 1], SLOT_ENTRY_X,
+          SLOT_ENTRY_Y[menu_choice - 1], MENU_CURSOR);
+}
+
+// The menu of the player in profile row `row`, opened afresh. It ends on B
+// or X; X wins when both are held. True when B chose the slot in menu_choice.
+bool pick_slot(int row) {
+  menu_choice = 1;
+  clear_to_color(back_buffer, MENU_BACKGROUND);
+  wait_buttons(0, 0);
+  while (!button_held(BUTTON_B) && !button_held(BUTTON_X)) {
+    draw_slot_menu(row);
+    present_frame();
+    sys_poll_joystick();
+    move_menu_cursor(SLOT_COUNT);
+    wait_stick_centred();
+  }
+  return !button_held(BUTTON_X);
+}
+
+// Loads the slot chosen for `row` into its profile. Refused when the slot
+// has no file, or when player 2 chose player 1's slot (his profile then
+// already holds that slot's values; his next accepted choice replaces them).
+bool take_chosen_slot(int row) {
+  if (load_duel_profile(row) != PROFILE_LOADED) return false;
+  return row == 0 || player_slot[1] != player_slot[0];
+}
+
+}  // namespace
+
+bool choose_duel_slots() {
+  for (int row = 0; row < DUEL_PLAYERS; row++) {
+    do {
+      if (!pick_slot(row)) return false;
+      player_slot[row] = static_cast<int16_t>(menu_choice);
+    } while (!take_chosen_slot(row));
+  }
+  return true;
+}

@@ -1,0 +1,97 @@
+// "Benutzer": both duel profiles set by hand in the menus "Benutzer 1" and
+// "Benutzer 2", starting from the "Normal" preset. Stick up and down choose
+// the row, left and right lower or raise its value with wrap-around, one
+// step per push; B accepts, X goes back to the main menu.
+#include <cstdint>
+#include <iterator>
+
+#include "data_index.h"
+#include "duel.h"
+#include "game_state.h"
+#include "platform.h"
+#include "profile.h"
+#include "shell.h"
+
+namespace {
+
+// The editor draws its text on an opaque background of the colour the
+// screen is cleared to, so that a label's trailing blanks wipe the value
+// drawn after it on the last pass.
+constexpr int EDITOR_TEXT_BACKGROUND = MENU_BACKGROUND;
+constexpr int TEXT_TRANSPARENT = -1;  // the game's normal text mode
+
+constexpr int TITLE_X = 110;
+constexpr int TITLE_Y = 5;
+constexpr const char *EDITOR_TITLE[DUEL_PLAYERS] = {"Benutzer 1", "Benutzer 2"};
+constexpr int LABEL_X = 110;
+constexpr int VALUE_X = 180;
+
+// The rows of the editor, in menu order.
+struct profile_row {
+  const char *long_label;   // entry colour; its blanks reach past the value
+  const char *short_label;  // drawn over the long one in the cursor colour
+  int y;                    // row of the label and the value
+  int16_t *values;          // the profile array: entry r for player r + 1
+  int16_t min, max;         // a step past one end gives the other end
+};
+const profile_row PROFILE_ROWS[] = {
+    {"Staerke:         ", "Staerke:", 50, player_strength, 1, 32},
+    {"Health:          ", "Health:", 80, player_health, 1, 160},
+    {"Schild:         ", "Schild:", 110, player_shield, 0, 1},
+    {"Laser:          ", "Laser:", 140, player_laser, 0, 1},
+};
+constexpr int ROW_COUNT = static_cast<int>(std::size(PROFILE_ROWS));
+
+void draw_editor(int r) {
+  FONT *menu_font = dat_font(DAT_MENU_FONT);
+  textout(back_buffer, menu_font, EDITOR_TITLE[r], TITLE_X, TITLE_Y, MENU_TITLE);
+  for (const profile_row &row : PROFILE_ROWS) {
+    textprintf(back_buffer, menu_font, LABEL_X, row.y, MENU_ENTRY, "%s", row.long_label);
+    textprintf(back_buffer, menu_font, VALUE_X, row.y, MENU_ENTRY, "%d", row.values[r]);
+  }
+  const profile_row &chosen = PROFILE_ROWS[menu_choice - 1];
+  textprintf(back_buffer, menu_font, LABEL_X, chosen.y, MENU_CURSOR, "%s", chosen.short_label);
+}
+
+// One step of player r's value in `row`: past the minimum it becomes the
+// maximum, past the maximum the minimum.
+void step_value(const profile_row &row, int r, int step) {
+  int value = row.values[r] + step;
+  if (value < row.min)
+    value = row.max;
+  else if (value > row.max)
+    value = row.min;
+  row.values[r] = static_cast<int16_t>(value);
+}
+
+// The editor of profile row r, opened afresh. It ends on B or X; X wins when
+// both are held. True when B accepted the values as shown.
+bool edit_player(int r) {
+  menu_choice = 1;
+  clear_to_color(back_buffer, MENU_BACKGROUND);
+  wait_buttons(0, 0);
+  while (!button_held(BUTTON_B) && !button_held(BUTTON_X)) {
+    draw_editor(r);
+    present_frame();
+    sys_poll_joystick();
+    // A diagonal moves the cursor first, then changes the row it arrived at.
+    move_menu_cursor(ROW_COUNT);
+    const profile_row &row = PROFILE_ROWS[menu_choice - 1];
+    if (stick_left()) step_value(row, r, -1);
+    if (stick_right()) step_value(row, r, +1);
+    wait_stick_centred();
+  }
+  return !button_held(BUTTON_X);
+}
+
+}  // namespace
+
+bool edit_duel_profiles() {
+  text_mode(EDITOR_TEXT_BACKGROUND);
+  // Both players start from the preset, never from a profile edited before.
+  apply_mode_preset(MODE_NORMAL);
+  bool accepted = true;
+  for (int r = 0; r < DUEL_PLAYERS && accepted; r++) accepted = edit_player(r);
+  text_mode(TEXT_TRANSPARENT);
+  return accepted;
+}

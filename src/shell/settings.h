@@ -1,0 +1,35 @@
+// The player's settings file, $XDG_CONFIG_HOME/zelox/zelox.cfg: the window
+// scale, full screen, and which keys and gamepad buttons stand for the pad's
+// controls. Options on the command line win over it.
+//
+//   # a comment; blank lines are ignored
+//   scale = 4                      window scale factor, 1 to 6
+//   fullscreen = yes               yes or no (also true/false, on/off, 1/0)
+//   key B = SPACE ENTER D          keys for a control: Allegro's KEY_ names
+//                                  without KEY_, any case; "none" for none
+//   button B = 0 7                 gamepad buttons for a control, from 0;
+//                                  "none" for none
+//
+// Controls: up down left right B X Y A R L Click. A key or button line
+// replaces the control's default keys or buttons; the last line for a
+// setting wins. A bad line is reported on stderr with its line number and
+// ignored.
+#pragma once
+
+#include <string>
+
+// Reads the settings file at path and applies it: scale and full screen
+// where the command line left them, and the pad layer's key and gamepad
+// maps. bad_lines counts the lines reported and ignored. False when the file
+// cannot be opened (errno tells why); then nothing changes.
+bool read_settings(const std::string &path, int &bad_lines);
+
+// The settings of this run: --config's file, else the player's settings file
+// unless the run is headless (headless runs stay reproducible). A missing
+// player settings file is no fault. False, after a message on stderr, when
+// --config's file cannot be read.
+bool load_run_settings();
+
+// The scancode (KEY_*) of a key name such as "SPACE", "a", "F1" or "0_PAD",
+// 0 when there is no such key.
+int scancode_from_name(const std::string &name);

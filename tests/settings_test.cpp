@@ -1,0 +1,180 @@
+// The player's settings file: key and gamepad maps reaching the pad layer,
+// bad lines reported with their numbers and ignored, the command line
+// winning over the file, and headless runs leaving it alone.
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game_dirs.h"
+#include "pad.h"
+#include "platform.h"
+#include "run_options.h"
+#include "test_support.h"
+
+namespace {
+
+// Every case starts from the default maps and options and leaves them so.
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_keys_ = pad_key_map;
+    saved_buttons_ = pad_gamepad_map;
+    options = run_options{};
+    dir_ = make_game_dir();
+  }
+  void TearDown() override { reset(); }
+
+  // Back to the default maps and options.
+  void reset() {
+    pad_key_map = saved_keys_;
+    pad_gamepad_map = saved_buttons_;
+    options = run_options{};
+  }
+
+  // Writes text as a settings file and reads it; returns the bad lines.
+  int read(const std::string &text) {
+    std::string path = dir_ + "/zelox.cfg";
+    write_file(path, text);
+    int bad = -1;
+    EXPECT_TRUE(read_settings(path, bad));
+    return bad;
+  }
+
+  // The controls the keyboard holds with exactly this key down.
+  static unsigned with_key(int scancode) {
+    for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
+    key[scancode] = 1;
+    unsigned held = keyboard_held();
+    key[scancode] = 0;
+    return held;
+  }
+
+  // The controls a 16-button gamepad holds with exactly this button down.
+  static unsigned with_button(int button) {
+    JOYSTICK_INFO gamepad{};
+    gamepad.num_buttons = 16;
+    gamepad.button[button].b = 1;
+    return gamepad_held(gamepad);
+  }
+
+  std::string dir_;
+
+ private:
+  std::vector<pad_key> saved_keys_;
+  std::vector<pad_gamepad_button> saved_buttons_;
+};
+
+}  // namespace
+
+TEST_F(Settings, KeyLinesReplaceTheKeysOfTheirControl) {
+  ASSERT_EQ(read("# my keys\n"
+                 "key B = x\n"
+                 "key up = UP, i   # also I\n"
+                 "key Click = F1 0_pad\n"
+                 "key Y = none\n"),
+            0);
+  const struct {
+    int scancode;
+    unsigned control;
+  } cases[] = {
+      {KEY_X, CTL_B},     {KEY_SPACE, 0},      {KEY_ENTER, 0},         {KEY_I, CTL_UP},
+      {KEY_UP, CTL_UP},   {KEY_F1, CTL_CLICK}, {KEY_0_PAD, CTL_CLICK}, {KEY_TAB, 0},
+      {KEY_W, 0},         {KEY_ESC, CTL_X},  // X keeps its keys
+      {KEY_DEL, CTL_DEL},                    // the duel keys stay
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(with_key(c.scancode), c.control) << "scancode " << c.scancode;
+}
+
+TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
+  // The documented defaults of a common pad.
+  const struct {
+    int button;
+    unsigned control;
+  } defaults[] = {{0, CTL_B}, {1, CTL_X}, {2, CTL_A},     {3, CTL_Y},
+                  {4, CTL_L}, {5, CTL_R}, {9, CTL_CLICK}, {6, 0}};
+  for (const auto &d : defaults) EXPECT_EQ(with_button(d.button), d.control) << d.button;
+
+  ASSERT_EQ(read("button B = 7\nbutton up = 13, 14\n"), 0);
+  EXPECT_EQ(with_button(7), CTL_B);
+  EXPECT_EQ(with_button(0), 0u);
+  EXPECT_EQ(with_button(13), CTL_UP);
+  EXPECT_EQ(with_button(14), CTL_UP);
+  EXPECT_EQ(with_button(1), CTL_X);
+
+  // The sticks drive the directions whatever the buttons do.
+  JOYSTICK_INFO gamepad{};
+  gamepad.num_sticks = 2;
+  gamepad.stick[1].num_axis = 2;
+  gamepad.stick[1].axis[0].d2 = 1;
+  gamepad.stick[1].axis[1].d1 = 1;
+  EXPECT_EQ(gamepad_held(gamepad), CTL_RIGHT | CTL_UP);
+}
+
+TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
+  const char *bad_lines[] = {
+      "scale = 9",       "scale = big",   "fullscreen = maybe",
+      "key Q = SPACE",   "key DEL = X",   "key B = SPACE NOPE",
+      "button B = 32",   "button B = -1", "volume = 3",
+      "just some words", "key B =",       "key = SPACE",
+  };
+  std::string text = "scale = 2\n";
+  for (const char *line : bad_lines) text += std::string(line) + "\n";
+  text += "fullscreen = on\n";
+  testing::internal::CaptureStderr();
+  int bad = read(text);
+  std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(bad, static_cast<int>(std::size(bad_lines)));
+  for (size_t i = 0; i < std::size(bad_lines); i++)
+    EXPECT_NE(report.find("zelox.cfg:" + std::to_string(i + 2) + ": "), std::string::npos)
+        << bad_lines[i] << "\n"
+        << report;
+  EXPECT_EQ(count_lines_with(report, "line ignored"), static_cast<int>(std::size(bad_lines)));
+  // The good lines around them took effect; the bad ones changed nothing.
+  EXPECT_EQ(options.scale, 2);
+  EXPECT_TRUE(options.fullscreen);
+  EXPECT_EQ(with_key(KEY_SPACE), CTL_B);
+  EXPECT_EQ(with_button(0), CTL_B);
+}
+
+TEST_F(Settings, CommandLineWinsAndHeadlessRunsLeaveTheFileAlone) {
+  std::string config_home = dir_ + "/config";
+  std::string error;
+  ASSERT_TRUE(make_directories(config_home + "/zelox", error)) << error;
+  write_file(config_home + "/zelox/zelox.cfg", "scale = 5\nfullscreen = yes\nkey B = X\n");
+  setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+
+  const char *window_args[] = {"zelox", "--window"};
+  ASSERT_EQ(parse_options(2, const_cast<char **>(window_args)), -1);
+  ASSERT_TRUE(load_run_settings());
+  EXPECT_EQ(options.scale, 5);
+  EXPECT_FALSE(options.fullscreen);
+  EXPECT_EQ(with_key(KEY_X), CTL_B);
+
+  // Headless: the player's file is not read; --config is.
+  reset();
+  const char *headless_args[] = {"zelox", "--headless", "--script", "s.txt"};
+  ASSERT_EQ(parse_options(4, const_cast<char **>(headless_args)), -1);
+  ASSERT_TRUE(load_run_settings());
+  EXPECT_EQ(options.scale, run_options{}.scale);
+  EXPECT_EQ(with_key(KEY_X), 0u);
+  options.config_path = config_home + "/zelox/zelox.cfg";
+  ASSERT_TRUE(load_run_settings());
+  EXPECT_EQ(options.scale, 5);
+  options.config_path = dir_ + "/missing.cfg";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(load_run_settings());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.cfg"), std::string::npos);
+}
+
+TEST_F(Settings, TheGameStartsDespiteABadLine) {
+  write_file(dir_ + "/zelox.cfg", "scale = 2\nscale = 0\n");
+  ASSERT_EQ(run_zelox(dir_, script_to_main_menu() + "14000 end\n", "--config zelox.cfg"), 0);
+  EXPECT_NE(read_file(dir_ + "/stderr.txt").find("zelox.cfg:2: "), std::string::npos);
+  EXPECT_GT(count_lines_with(read_file(dir_ + "/trace.txt"), " frame "), 0);
+}
