@@ -1,10 +1,12 @@
 #!/bin/sh
-# Renders the data file's contact sheet and screenshots of the title and the
-# main menu, taken by the game itself through its headless runner.
+# Renders the data file's contact sheet and screenshots of the main screens
+# (title, main menu, a campaign level, a duel), taken by the game itself
+# through its headless runner.
 #
 #   scripts/contact_sheet.sh BUILD_DIR OUTDIR
 #
-# Writes OUTDIR/contact_sheet.png, OUTDIR/title.png and OUTDIR/main_menu.png.
+# Writes OUTDIR/contact_sheet.png, title.png, main_menu.png, campaign.png
+# and duel.png.
 set -eu
 
 if [ $# -ne 2 ]; then
@@ -34,5 +36,53 @@ cat >"$work/script.txt" <<'SCRIPT'
 15100 end
 SCRIPT
 (cd "$work" && "$build/zelox" --headless --script script.txt >/dev/null)
-cp "$work/title.png" "$work/main_menu.png" "$out/"
-echo "wrote $out/contact_sheet.png $out/title.png $out/main_menu.png"
+
+# A new game on slot 1 at "Leicht", flown and fired for a few seconds.
+cat >"$work/script.txt" <<'SCRIPT'
+6000 hold B
+6200 hold -
+12000 hold B
+12200 hold -
+15000 hold B
+15100 hold -
+15400 hold B
+15500 hold -
+15800 hold B
+15900 hold -
+16200 hold B,left
+17000 hold B,right
+18400 shot campaign.png
+18500 end
+SCRIPT
+(cd "$work" && "$build/zelox" --headless --script script.txt >/dev/null)
+
+# A "Techno" duel in the arena "Level 3": both players fly, fire and shield.
+cat >"$work/script.txt" <<'SCRIPT'
+6000 hold B
+6200 hold -
+12000 hold B
+12200 hold -
+15000 hold down
+15100 hold -
+15200 hold B
+15300 hold -
+15500 hold up
+15600 hold -
+15700 hold B
+15800 hold -
+16000 hold down
+16100 hold -
+16200 hold down
+16300 hold -
+16400 hold B
+16500 hold -
+16600 hold right,A,L,R
+17400 hold down,right,A,X,L,R
+18000 hold down,Y,L,R
+33000 hold down,Y,L,R,DEL,1
+34500 shot duel.png
+34600 end
+SCRIPT
+(cd "$work" && "$build/zelox" --headless --script script.txt >/dev/null)
+cp "$work/title.png" "$work/main_menu.png" "$work/campaign.png" "$work/duel.png" "$out/"
+echo "wrote $out/contact_sheet.png and the screens title, main_menu, campaign, duel"
