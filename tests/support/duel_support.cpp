@@ -17,19 +17,7 @@
 
 namespace {
 
-unsigned pressed = 0;
-std::vector<timed_controls> timeline;
-unsigned long timeline_start = 0;
 long sound_mark = 0;
-
-unsigned controls_now(unsigned) {
-  if (timeline.empty()) return pressed;
-  unsigned long elapsed = sys_now_ms() - timeline_start;
-  unsigned held = 0;
-  for (const timed_controls &step : timeline)
-    if (step.at <= elapsed) held = step.controls;
-  return held;
-}
 
 // The trace's lines after the mark.
 std::vector<std::string> trace_since_mark() {
@@ -59,9 +47,7 @@ void start_duel_test() {
   if (options.trace_path.empty())
     options.trace_path = "/tmp/zelox-duel-trace-" + std::to_string(getpid()) + ".txt";
   start_headless_game();
-  platform_set_input_hook(controls_now);
   sys_remove_int(duel_tick);
-  timeline.clear();
   press(0);
   clear_bitmap(screen);
   clear_bitmap(back_buffer);
@@ -86,13 +72,8 @@ void start_duel_test() {
 }
 
 void press(unsigned controls) {
-  pressed = controls;
+  hold(controls);
   sys_poll_joystick();
-}
-
-void play_timeline(const std::vector<timed_controls> &steps) {
-  timeline = steps;
-  timeline_start = sys_now_ms();
 }
 
 void put_wall(int x, int y) {

@@ -15,16 +15,9 @@
 // hit points 50, profiles "Normal", devices empty, no control held.
 void start_duel_test();
 
-// Holds exactly these control_bit values and polls the pad.
+// Holds exactly these control_bit values and polls the pad. (Timelines of
+// controls: play_timeline in test_support.h.)
 void press(unsigned controls);
-
-// From virtual time `at` on (milliseconds from now), these controls are held.
-struct timed_controls {
-  unsigned long at;
-  unsigned controls;
-};
-// Replaces the held controls by a timeline, for flows that poll by themselves.
-void play_timeline(const std::vector<timed_controls> &timeline);
 
 // A wall pixel at play-area (x, y): colour 7 in back_buffer and on the screen
 // (as if presented).

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "runner.h"
+#include "test_support.h"
 
 // One control held for a while (0 holds nothing).
 struct pad_step {
@@ -17,18 +17,16 @@ struct pad_step {
 
 constexpr unsigned long TAP_MS = 50;  // each half of a tap, in virtual ms
 
-// The pad runs through the steps from now on, then holds nothing. This
-// replaces hold() for the rest of the test process.
-inline void play_pad(std::vector<pad_step> steps) {
-  unsigned long start = sys_now_ms();
-  platform_set_input_hook([steps = std::move(steps), start](unsigned) {
-    unsigned long at = sys_now_ms() - start;
-    for (const pad_step &step : steps) {
-      if (at < step.ms) return step.controls;
-      at -= step.ms;
-    }
-    return 0u;
-  });
+// The pad runs through the steps from now on, then holds nothing.
+inline void play_pad(const std::vector<pad_step> &steps) {
+  std::vector<timed_controls> timeline;
+  unsigned long at = 0;
+  for (const pad_step &step : steps) {
+    timeline.push_back({at, step.controls});
+    at += step.ms;
+  }
+  timeline.push_back({at, 0});
+  play_timeline(timeline);
 }
 
 // Each control let go, then held, for TAP_MS.

@@ -23,7 +23,18 @@
 
 namespace {
 
-unsigned held_controls = 0;
+unsigned held_controls = 0;                // hold()'s controls
+std::vector<timed_controls> pad_timeline;  // play_timeline()'s steps
+unsigned long pad_timeline_start = 0;      // when the timeline began
+
+unsigned controls_now() {
+  if (pad_timeline.empty()) return held_controls;
+  unsigned long elapsed = sys_now_ms() - pad_timeline_start;
+  unsigned held = 0;
+  for (const timed_controls &step : pad_timeline)
+    if (step.at <= elapsed) held = step.controls;
+  return held;
+}
 bool started = false;
 std::vector<std::string> scratch_dirs;
 
@@ -41,7 +52,7 @@ void start_headless_game() {
   started = true;
   options.headless = true;
   platform_start();
-  platform_set_input_hook([](unsigned) { return held_controls; });
+  platform_set_input_hook([](unsigned) { return controls_now(); });
   sys_allegro_init();
   sys_install_keyboard();
   sys_install_joystick();
@@ -65,7 +76,15 @@ void start_headless_game() {
   sys_poll_joystick();
 }
 
-void hold(unsigned controls) { held_controls = controls; }
+void hold(unsigned controls) {
+  pad_timeline.clear();
+  held_controls = controls;
+}
+
+void play_timeline(const std::vector<timed_controls> &timeline) {
+  pad_timeline = timeline;
+  pad_timeline_start = sys_now_ms();
+}
 
 std::string make_game_dir() {
   char pattern[] = "/tmp/zelox-test-XXXXXX";

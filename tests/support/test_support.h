@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <string>
+#include <vector>
 
 // Brings the game up headless once per process, as start-up does: Allegro's
 // null system, the pad, the 320x240 screen, the data file, the title palette
@@ -15,6 +16,17 @@ void start_headless_game();
 
 // From now on the pad holds exactly these control_bit values.
 void hold(unsigned controls);
+
+// One step of a timeline: from `at` virtual ms after play_timeline on,
+// exactly `controls` are held.
+struct timed_controls {
+  unsigned long at;
+  unsigned controls;
+};
+// From now on the pad follows the timeline (nothing before its first step,
+// the last step's controls after it), for flows that poll by themselves.
+// hold() ends it.
+void play_timeline(const std::vector<timed_controls> &timeline);
 
 // A fresh scratch directory with zelox.dat and tbild.pcx linked in. The
 // directory is removed when the test process ends.
