@@ -26,23 +26,24 @@ ln -s "$build/data/zelox.dat" "$build/data/tbild.pcx" "$work/"
 # Virtual milliseconds: start-up ends after about 5 s; a button leads through
 # the start-up jokes (3 s) into the title's fade-in (about 1.9 s); a second
 # button fades it out (about 1.9 s) into the main menu.
-cat >"$work/script.txt" <<'SCRIPT'
-6000 hold B
+# Each run below starts with these lines and then goes its own way.
+to_main_menu='6000 hold B
 6200 hold -
 11500 shot title.png
 12000 hold B
-12200 hold -
+12200 hold -'
+play() {
+  { echo "$to_main_menu"; cat; } >"$work/script.txt"
+  (cd "$work" && "$build/zelox" --headless --script script.txt >/dev/null)
+}
+
+play <<'SCRIPT'
 15000 shot main_menu.png
 15100 end
 SCRIPT
-(cd "$work" && "$build/zelox" --headless --script script.txt >/dev/null)
 
 # A new game on slot 1 at "Leicht", flown and fired for a few seconds.
-cat >"$work/script.txt" <<'SCRIPT'
-6000 hold B
-6200 hold -
-12000 hold B
-12200 hold -
+play <<'SCRIPT'
 15000 hold B
 15100 hold -
 15400 hold B
@@ -54,14 +55,9 @@ cat >"$work/script.txt" <<'SCRIPT'
 18400 shot campaign.png
 18500 end
 SCRIPT
-(cd "$work" && "$build/zelox" --headless --script script.txt >/dev/null)
 
 # A "Techno" duel in the arena "Level 3": both players fly, fire and shield.
-cat >"$work/script.txt" <<'SCRIPT'
-6000 hold B
-6200 hold -
-12000 hold B
-12200 hold -
+play <<'SCRIPT'
 15000 hold down
 15100 hold -
 15200 hold B
@@ -83,6 +79,5 @@ cat >"$work/script.txt" <<'SCRIPT'
 34500 shot duel.png
 34600 end
 SCRIPT
-(cd "$work" && "$build/zelox" --headless --script script.txt >/dev/null)
 cp "$work/title.png" "$work/main_menu.png" "$work/campaign.png" "$work/duel.png" "$out/"
 echo "wrote $out/contact_sheet.png and the screens title, main_menu, campaign, duel"
