@@ -73,8 +73,8 @@ void BM_WindowMenuPace(benchmark::State &state) {
   write_file(dir + "/script.txt", script);
   double passes_per_second = 0;
   for (auto _ : state) {
-    std::string command = "cd '" + dir + "' && '" ZELOX_BINARY
-                          "' --script script.txt --trace trace.txt 2>/dev/null";
+    std::string command =
+        "cd '" + dir + "' && '" ZELOX_BINARY "' --script script.txt --trace trace.txt 2>/dev/null";
     if (std::system(command.c_str()) != 0) state.SkipWithError("the run failed");
     // Count the frames between 14.5 s and 19.5 s of the run, in the menu.
     std::istringstream trace(read_file(dir + "/trace.txt"));

@@ -53,7 +53,7 @@ constexpr int DAT_ARENA3 = 85;                // 320x200: duel arena "Level 3"
 constexpr int DAT_MENU_FONT = 86;             // font of every menu
 constexpr int DAT_SMALL_FONT = 87;            // narrow font: credits, messages
 
-constexpr int DAT_OBJECT_COUNT = 88;          // the file holds at least objects 0-87
+constexpr int DAT_OBJECT_COUNT = 88;  // the file holds at least objects 0-87
 
 // Typed access to an object of the loaded data file.
 inline BITMAP *dat_bitmap(int index) { return static_cast<BITMAP *>(game_data[index].dat); }

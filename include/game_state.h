@@ -9,22 +9,22 @@
 #include <cstdio>
 
 // ---- Shell: bitmaps and palettes created at start-up ---------------------
-extern BITMAP *back_buffer;  // 320x200 play area every screen draws into
-extern BITMAP *blank_tile;   // 15x15 of colour 0, erases ships and sprites
-extern BITMAP *blank_dot;    // 3x3 of colour 0, erases shots and bolts
-extern BITMAP *blank_panel;  // 32x30 of colour 0, erases a duel status panel
+extern BITMAP *back_buffer;    // 320x200 play area every screen draws into
+extern BITMAP *blank_tile;     // 15x15 of colour 0, erases ships and sprites
+extern BITMAP *blank_dot;      // 3x3 of colour 0, erases shots and bolts
+extern BITMAP *blank_panel;    // 32x30 of colour 0, erases a duel status panel
 extern PALETTE title_palette;  // palette of "tbild.pcx", animated by cycling
-extern FILE *log_file;       // "log.txt", the start-up log
+extern FILE *log_file;         // "log.txt", the start-up log
 
 // ---- Shell: menus ----------------------------------------------------------
 extern int menu_choice;  // 1-based cursor shared by every menu
 
 // ---- Ship globals: the campaign's ship, also the duel's player 1 ----------
-extern int32_t ship_x;       // top-left corner of the ship, x
-extern int32_t ship_y;       // top-left corner of the ship, y
-extern int32_t shot_x;       // top-left corner of the ship's shot (bolt), x
-extern int32_t shot_y;       // top-left corner of the ship's shot (bolt), y
-extern int player_down;      // the ship (player 1 in the duel) is destroyed
+extern int32_t ship_x;   // top-left corner of the ship, x
+extern int32_t ship_y;   // top-left corner of the ship, y
+extern int32_t shot_x;   // top-left corner of the ship's shot (bolt), x
+extern int32_t shot_y;   // top-left corner of the ship's shot (bolt), y
+extern int player_down;  // the ship (player 1 in the duel) is destroyed
 
 // ---- Campaign state, stored in the save slots ------------------------------
 extern int16_t slot;             // current save slot, 1 to 5

@@ -11,18 +11,18 @@ constexpr int MENU_ENTRY = 7;       // colour of an entry
 constexpr int MENU_CURSOR = 14;     // colour of the entry under the cursor
 
 // ---- Play area ----------------------------------------------------------------
-constexpr int PLAY_W = 320;         // width of back_buffer
-constexpr int PLAY_H = 200;         // height of back_buffer
-constexpr int PLAY_AREA_ROW = 20;   // screen row where the play area begins
+constexpr int PLAY_W = 320;        // width of back_buffer
+constexpr int PLAY_H = 200;        // height of back_buffer
+constexpr int PLAY_AREA_ROW = 20;  // screen row where the play area begins
 
 // ---- Frame presentation and palette cycling -----------------------------------
-constexpr int CYCLE_CURSORS = 13;   // animated palette entries
-constexpr int CYCLE_PERIOD = 10;    // a step every CYCLE_PERIOD + 1 frames
+constexpr int CYCLE_CURSORS = 13;  // animated palette entries
+constexpr int CYCLE_PERIOD = 10;   // a step every CYCLE_PERIOD + 1 frames
 
-extern int cycle_enabled;                // 1 while the campaign runs
-extern int cycle_tick;                   // frames counted while cycling is on
-extern int cycle_index[CYCLE_CURSORS];   // source cursors of the 13 entries
-extern int cycle_dir;                    // +1 or -1, shared by cursors 11 and 12
+extern int cycle_enabled;               // 1 while the campaign runs
+extern int cycle_tick;                  // frames counted while cycling is on
+extern int cycle_index[CYCLE_CURSORS];  // source cursors of the 13 entries
+extern int cycle_dir;                   // +1 or -1, shared by cursors 11 and 12
 
 // Ends every frame: steps the cycling, copies back_buffer to screen row 20.
 void present_frame();
@@ -46,7 +46,7 @@ void wait_any_button();
 void wait_stick_centred();
 
 // ---- The menu pattern -------------------------------------------------------------
-constexpr int MENU_TITLE_Y = 5;     // row of every menu's title
+constexpr int MENU_TITLE_Y = 5;  // row of every menu's title
 
 // Opens a menu: cursor on entry 1, back_buffer cleared to the background,
 // then a wait until all buttons are up (so the B that confirmed the screen

@@ -1,16 +1,18 @@
 // The scripted runner's script format, and how the binary refuses a bad one.
+#include "script.h"
+
 #include <gtest/gtest.h>
 
 #include "platform.h"
-#include "script.h"
 #include "test_support.h"
 
 TEST(Script, ParsesHoldsShotsAndEnd) {
   std::vector<script_event> events;
   std::string error;
-  ASSERT_TRUE(parse_script_text("# a comment\n\n0 hold -\n  100 hold up,B,DEL   # both\n"
-                                "100 shot a.png\n250 hold Click,RSHIFT,1,2\n300 end\n",
-                                events, error))
+  ASSERT_TRUE(
+      parse_script_text("# a comment\n\n0 hold -\n  100 hold up,B,DEL   # both\n"
+                        "100 shot a.png\n250 hold Click,RSHIFT,1,2\n300 end\n",
+                        events, error))
       << error;
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].held, 0u);

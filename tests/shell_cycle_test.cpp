@@ -35,9 +35,9 @@ TEST(PaletteCycling, FirstStepCopiesTheNeighbouringSources) {
   mark_palette();
   cycle_init();
   cycle_step();
-  const int expected[][2] = {{255, 49}, {254, 50}, {253, 51}, {252, 52}, {251, 53},
-                             {250, 64}, {247, 217}, {246, 218}, {245, 219}, {244, 220},
-                             {243, 221}, {240, 17}, {241, 21}};
+  const int expected[][2] = {{255, 49},  {254, 50},  {253, 51},  {252, 52},  {251, 53},
+                             {250, 64},  {247, 217}, {246, 218}, {245, 219}, {244, 220},
+                             {243, 221}, {240, 17},  {241, 21}};
   for (const auto &e : expected) EXPECT_EQ(source_of(e[0]), e[1]) << "entry " << e[0];
   for (int untouched : {242, 248, 249}) EXPECT_EQ(source_of(untouched), -1) << untouched;
   EXPECT_TRUE(same(sys_screen_palette()[255], title_palette[49]));

@@ -44,11 +44,11 @@ TEST(MainMenu, CursorWrapsAroundBothWays) {
   std::string dir = make_game_dir();
   unsigned long t = MAIN_MENU_TIME;
   std::string script = script_to_main_menu() + at(t, "shot start.png") + push(t + 100, "up") +
-                       at(t + 300, "shot up.png") + push(t + 400, "down") +
-                       push(t + 600, "down") + at(t + 800, "shot down2.png") +
-                       push(t + 900, "down") + push(t + 1100, "down") +
-                       at(t + 1300, "shot down4.png") + push(t + 1400, "up,left") +
-                       at(t + 1600, "shot diagonal.png") + at(t + 1700, "end");
+                       at(t + 300, "shot up.png") + push(t + 400, "down") + push(t + 600, "down") +
+                       at(t + 800, "shot down2.png") + push(t + 900, "down") +
+                       push(t + 1100, "down") + at(t + 1300, "shot down4.png") +
+                       push(t + 1400, "up,left") + at(t + 1600, "shot diagonal.png") +
+                       at(t + 1700, "end");
   ASSERT_EQ(run_zelox(dir, script), 0);
   EXPECT_EQ(highlighted_entry(dir + "/start.png"), 1);
   EXPECT_EQ(highlighted_entry(dir + "/up.png"), 3) << "up on the first entry wraps to Ende";
@@ -91,8 +91,8 @@ TEST(MainMenu, ButtonMustStillBeHeldWhenTheStickIsLetGo) {
   };
   for (const auto &c : cases) {
     std::string dir = make_game_dir();
-    ASSERT_EQ(run_zelox(dir, script_to_main_menu() + c.moves + at(MAIN_MENU_TIME + 1000, "end"),
-                        "", "ZELOX_MENU_PROGRAM=/nonexistent/menu"),
+    ASSERT_EQ(run_zelox(dir, script_to_main_menu() + c.moves + at(MAIN_MENU_TIME + 1000, "end"), "",
+                        "ZELOX_MENU_PROGRAM=/nonexistent/menu"),
               0)
         << c.name;
     EXPECT_EQ(count_lines_with(read_file(dir + "/trace.txt"), " exec /nonexistent/menu"),
@@ -117,10 +117,9 @@ TEST(MainMenu, EndStartsTheMenuProgramInItsDirectory) {
 
 TEST(MainMenu, EndWithoutAMenuProgramLeavesWithStatusZero) {
   std::string dir = make_game_dir();
-  std::string script = script_to_main_menu() + push(MAIN_MENU_TIME, "up") +
-                       at(MAIN_MENU_TIME + 200, "hold B") +
-                       at(MAIN_MENU_TIME + 30000, "shot still-running.png") +
-                       at(MAIN_MENU_TIME + 60000, "end");
+  std::string script =
+      script_to_main_menu() + push(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B") +
+      at(MAIN_MENU_TIME + 30000, "shot still-running.png") + at(MAIN_MENU_TIME + 60000, "end");
   EXPECT_EQ(run_zelox(dir, script, "", "ZELOX_MENU_PROGRAM=/nonexistent/gp2xmenu"), 0);
   EXPECT_EQ(count_lines_with(read_file(dir + "/trace.txt"), " exec /nonexistent/gp2xmenu"), 1);
   EXPECT_EQ(read_file(dir + "/still-running.png"), "") << "the game must have ended at once";

@@ -50,8 +50,7 @@ TEST(StartUp, PromptNeedsAFreshPressOfAButton) {
       {"a button held from before waits for its release",
        "0 hold A\n6000 hold -\n6500 hold X\n6600 hold -\n12000 end\n", 6500},
       {"the stick is no button", "0 hold -\n5100 hold up,left\n9000 hold -\n12000 end\n", -1},
-      {"the stick click is a button", "0 hold -\n5100 hold Click\n5200 hold -\n12000 end\n",
-       5100},
+      {"the stick click is a button", "0 hold -\n5100 hold Click\n5200 hold -\n12000 end\n", 5100},
   };
   for (const auto &c : cases) {
     std::string dir = make_game_dir();

@@ -14,9 +14,9 @@ enum class object_kind { any, bitmap, sample, palette, font };
 
 // A run of consecutive objects of one kind and least size.
 struct catalogue_run {
-  int first, last;   // object indices, inclusive
+  int first, last;  // object indices, inclusive
   object_kind kind;
-  int width, height; // bitmaps: the least size the game copies
+  int width, height;  // bitmaps: the least size the game copies
 };
 
 constexpr int SPRITE = 15;  // ship, enemy and explosion sprites are 15x15
@@ -68,21 +68,31 @@ constexpr catalogue_run CATALOGUE[] = {
 
 const char *kind_name(object_kind kind) {
   switch (kind) {
-    case object_kind::bitmap: return "an 8-bit bitmap";
-    case object_kind::sample: return "a sample";
-    case object_kind::palette: return "a palette";
-    case object_kind::font: return "a font";
-    default: return "any object";
+    case object_kind::bitmap:
+      return "an 8-bit bitmap";
+    case object_kind::sample:
+      return "a sample";
+    case object_kind::palette:
+      return "a palette";
+    case object_kind::font:
+      return "a font";
+    default:
+      return "any object";
   }
 }
 
 int allegro_type(object_kind kind) {
   switch (kind) {
-    case object_kind::bitmap: return DAT_BITMAP;
-    case object_kind::sample: return DAT_SAMPLE;
-    case object_kind::palette: return DAT_PALETTE;
-    case object_kind::font: return DAT_FONT;
-    default: return 0;
+    case object_kind::bitmap:
+      return DAT_BITMAP;
+    case object_kind::sample:
+      return DAT_SAMPLE;
+    case object_kind::palette:
+      return DAT_PALETTE;
+    case object_kind::font:
+      return DAT_FONT;
+    default:
+      return 0;
   }
 }
 
@@ -105,16 +115,15 @@ const char *check_catalogue(const DATAFILE *data) {
   for (const catalogue_run &run : CATALOGUE) {
     for (int i = run.first; i <= run.last; i++) {
       if (i >= count) {
-        std::snprintf(message, sizeof message,
-                      "zelox.dat holds %d objects; object %d should be %s", count, i,
-                      kind_name(run.kind));
+        std::snprintf(message, sizeof message, "zelox.dat holds %d objects; object %d should be %s",
+                      count, i, kind_name(run.kind));
         return message;
       }
       if (object_fits(data[i], run)) continue;
       if (run.kind == object_kind::bitmap)
         std::snprintf(message, sizeof message,
-                      "zelox.dat: object %d should be %s of at least %dx%d", i,
-                      kind_name(run.kind), run.width, run.height);
+                      "zelox.dat: object %d should be %s of at least %dx%d", i, kind_name(run.kind),
+                      run.width, run.height);
       else
         std::snprintf(message, sizeof message, "zelox.dat: object %d should be %s", i,
                       kind_name(run.kind));

@@ -10,12 +10,11 @@
 #include "platform.h"
 
 std::vector<pad_key> pad_key_map = {
-    {CTL_UP, KEY_UP},        {CTL_DOWN, KEY_DOWN},     {CTL_LEFT, KEY_LEFT},
-    {CTL_RIGHT, KEY_RIGHT},  {CTL_B, KEY_SPACE},       {CTL_B, KEY_ENTER},
-    {CTL_B, KEY_D},          {CTL_X, KEY_ESC},         {CTL_X, KEY_S},
-    {CTL_Y, KEY_W},          {CTL_A, KEY_A},           {CTL_R, KEY_LCONTROL},
-    {CTL_L, KEY_RCONTROL},   {CTL_CLICK, KEY_TAB},     {CTL_DEL, KEY_DEL},
-    {CTL_RSHIFT, KEY_RSHIFT}, {CTL_1, KEY_1},          {CTL_2, KEY_2},
+    {CTL_UP, KEY_UP},      {CTL_DOWN, KEY_DOWN}, {CTL_LEFT, KEY_LEFT}, {CTL_RIGHT, KEY_RIGHT},
+    {CTL_B, KEY_SPACE},    {CTL_B, KEY_ENTER},   {CTL_B, KEY_D},       {CTL_X, KEY_ESC},
+    {CTL_X, KEY_S},        {CTL_Y, KEY_W},       {CTL_A, KEY_A},       {CTL_R, KEY_LCONTROL},
+    {CTL_L, KEY_RCONTROL}, {CTL_CLICK, KEY_TAB}, {CTL_DEL, KEY_DEL},   {CTL_RSHIFT, KEY_RSHIFT},
+    {CTL_1, KEY_1},        {CTL_2, KEY_2},
 };
 
 // Buttons as the Linux joystick driver numbers them on a common pad: 0 south,
@@ -32,7 +31,7 @@ struct pad_button {
   const char *name;
 };
 constexpr pad_button PAD_BUTTON_TABLE[PAD_BUTTONS] = {
-    {CTL_B, "B"}, {CTL_X, "X"}, {CTL_Y, "Y"}, {CTL_A, "A"},
+    {CTL_B, "B"}, {CTL_X, "X"}, {CTL_Y, "Y"},         {CTL_A, "A"},
     {CTL_R, "R"}, {CTL_L, "L"}, {CTL_CLICK, "Click"},
 };
 

@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include <loadpng.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "data_index.h"
@@ -23,17 +23,17 @@
 
 namespace {
 
-constexpr int FADE_STEPS = 64;           // intensity steps of a fade
-constexpr unsigned FADE_STEP_MS = 29;    // one step at speed 1 (about 1.85 s)
+constexpr int FADE_STEPS = 64;         // intensity steps of a fade
+constexpr unsigned FADE_STEP_MS = 29;  // one step at speed 1 (about 1.85 s)
 
-platform_backend *backend = nullptr;     // the implementation in use
-std::vector<script_event> script;        // the run's script, if any
-size_t script_cursor = 0;                // next event to run
-unsigned script_held = 0;                // controls the script holds now
+platform_backend *backend = nullptr;           // the implementation in use
+std::vector<script_event> script;              // the run's script, if any
+size_t script_cursor = 0;                      // next event to run
+unsigned script_held = 0;                      // controls the script holds now
 std::function<unsigned(unsigned)> input_hook;  // tests may steer the pad
-FILE *trace_file = nullptr;              // --trace, if given
-unsigned long frames_presented = 0;      // frames since the run began
-PALETTE screen_palette;                  // the screen palette as last set
+FILE *trace_file = nullptr;                    // --trace, if given
+unsigned long frames_presented = 0;            // frames since the run began
+PALETTE screen_palette;                        // the screen palette as last set
 
 unsigned long palette_crc(const RGB *pal) {
   unsigned char bytes[PAL_SIZE * 3];
@@ -108,7 +108,9 @@ void platform_start() {
   std::memcpy(screen_palette, default_palette, sizeof screen_palette);
 }
 
-void platform_set_input_hook(std::function<unsigned(unsigned)> hook) { input_hook = std::move(hook); }
+void platform_set_input_hook(std::function<unsigned(unsigned)> hook) {
+  input_hook = std::move(hook);
+}
 
 unsigned long sys_now_ms() { return backend->now(); }
 

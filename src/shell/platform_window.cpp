@@ -186,19 +186,19 @@ class window_backend : public platform_backend {
   }
 
   std::chrono::steady_clock::time_point start_;
-  BITMAP *window_ = nullptr;       // Allegro's real screen, the window
+  BITMAP *window_ = nullptr;  // Allegro's real screen, the window
   int window_w_ = 0, window_h_ = 0;
   bool have_gamepad_ = false;
-  JOYSTICK_INFO gamepad_{};        // the gamepad's state between polls
+  JOYSTICK_INFO gamepad_{};  // the gamepad's state between polls
   bool sound_ok_ = false;
   std::thread presenter_;
   std::atomic<bool> stop_{false};
-  bool frame_seen_ = false;        // a frame has been presented
-  std::mutex shown_mutex_;         // guards everything below
-  BITMAP *shown_ = nullptr;        // the screen as last presented
-  bool shown_dirty_ = true;        // shown_ changed since the window copy
-  PALETTE pending_palette_;        // the screen palette to show
-  bool palette_dirty_ = false;     // pending_palette_ not yet shown
+  bool frame_seen_ = false;     // a frame has been presented
+  std::mutex shown_mutex_;      // guards everything below
+  BITMAP *shown_ = nullptr;     // the screen as last presented
+  bool shown_dirty_ = true;     // shown_ changed since the window copy
+  PALETTE pending_palette_;     // the screen palette to show
+  bool palette_dirty_ = false;  // pending_palette_ not yet shown
   bool exited_ = false;
 };
 

@@ -26,18 +26,18 @@ struct cycle_ring {
 // Cursors 0 to 10 run forwards round their rings.
 constexpr int RING_CURSORS = 11;
 constexpr cycle_ring RINGS[RING_CURSORS] = {
-    {48, 48, 58, 255},  {49, 48, 58, 254},  {50, 48, 58, 253},  {51, 48, 58, 252},
-    {52, 48, 58, 251},  {63, 64, 72, 250},  {216, 216, 223, 247}, {217, 216, 223, 246},
+    {48, 48, 58, 255},    {49, 48, 58, 254},    {50, 48, 58, 253},    {51, 48, 58, 252},
+    {52, 48, 58, 251},    {63, 64, 72, 250},    {216, 216, 223, 247}, {217, 216, 223, 246},
     {218, 216, 223, 245}, {219, 216, 223, 244}, {220, 216, 223, 243},
 };
 
 // Cursors 11 and 12 swing back and forth together.
-constexpr int SWING_CURSOR = 11;       // the cursor that decides the direction
-constexpr int SWING_FOLLOWER = 12;     // moves with the direction just decided
+constexpr int SWING_CURSOR = 11;    // the cursor that decides the direction
+constexpr int SWING_FOLLOWER = 12;  // moves with the direction just decided
 constexpr int SWING_START = 16;
 constexpr int FOLLOWER_START = 20;
-constexpr int SWING_TOP = 21;          // above it the swing turns down
-constexpr int SWING_BOTTOM = 16;       // at or below it the swing turns up
+constexpr int SWING_TOP = 21;     // above it the swing turns down
+constexpr int SWING_BOTTOM = 16;  // at or below it the swing turns up
 constexpr int SWING_TARGET = 240;
 constexpr int FOLLOWER_TARGET = 241;
 

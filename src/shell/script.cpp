@@ -16,10 +16,10 @@ struct control_name {
 
 // The names a script uses for the pad's controls and the duel keys.
 constexpr control_name CONTROL_NAMES[] = {
-    {"up", CTL_UP},   {"down", CTL_DOWN},     {"left", CTL_LEFT}, {"right", CTL_RIGHT},
-    {"B", CTL_B},     {"X", CTL_X},           {"Y", CTL_Y},       {"A", CTL_A},
-    {"R", CTL_R},     {"L", CTL_L},           {"Click", CTL_CLICK}, {"DEL", CTL_DEL},
-    {"RSHIFT", CTL_RSHIFT}, {"1", CTL_1},     {"2", CTL_2},
+    {"up", CTL_UP},         {"down", CTL_DOWN}, {"left", CTL_LEFT},   {"right", CTL_RIGHT},
+    {"B", CTL_B},           {"X", CTL_X},       {"Y", CTL_Y},         {"A", CTL_A},
+    {"R", CTL_R},           {"L", CTL_L},       {"Click", CTL_CLICK}, {"DEL", CTL_DEL},
+    {"RSHIFT", CTL_RSHIFT}, {"1", CTL_1},       {"2", CTL_2},
 };
 
 bool parse_time(const std::string &word, unsigned long &time) {
@@ -91,8 +91,7 @@ bool parse_script_text(const std::string &text, std::vector<script_event> &event
   return true;
 }
 
-bool load_script(const std::string &path, std::vector<script_event> &events,
-                 std::string &error) {
+bool load_script(const std::string &path, std::vector<script_event> &events, std::string &error) {
   std::ifstream file(path);
   if (!file) {
     error = "cannot read the script";

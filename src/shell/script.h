@@ -14,17 +14,16 @@
 enum class script_command { hold, shot, end };
 
 struct script_event {
-  unsigned long time;       // milliseconds since start
-  script_command command;   // what happens then
-  unsigned held;            // hold: the control_bit mask
-  std::string file;         // shot: where the PNG goes
+  unsigned long time;      // milliseconds since start
+  script_command command;  // what happens then
+  unsigned held;           // hold: the control_bit mask
+  std::string file;        // shot: where the PNG goes
 };
 
 // Parses a script's text. On a fault returns false with error naming the line.
 bool parse_script_text(const std::string &text, std::vector<script_event> &events,
                        std::string &error);
 // Reads and parses a script file.
-bool load_script(const std::string &path, std::vector<script_event> &events,
-                 std::string &error);
+bool load_script(const std::string &path, std::vector<script_event> &events, std::string &error);
 // The control_bit of one control name ("up", "B", "DEL", ...), 0 if unknown.
 unsigned control_from_name(const std::string &name);

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int PROGRESS_X = 5;          // left edge of every progress line
-constexpr int TEXT_TRANSPARENT = -1;   // text mode: no background behind glyphs
+constexpr int PROGRESS_X = 5;         // left edge of every progress line
+constexpr int TEXT_TRANSPARENT = -1;  // text mode: no background behind glyphs
 constexpr int FADE_SPEED = 1;
 
 // A progress line drawn straight onto the screen, then a pause.

@@ -1,6 +1,7 @@
 // Helpers for the tests; see test_support.h.
 #include "test_support.h"
 
+#include <loadpng.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <loadpng.h>
 
 #include "data_index.h"
 #include "game_state.h"
@@ -103,8 +102,8 @@ std::string make_game_dir() {
 int run_zelox(const std::string &dir, const std::string &script, const std::string &extra_args,
               const std::string &env) {
   write_file(dir + "/script.txt", script);
-  std::string command = "cd '" + dir + "' && " + env + " '" ZELOX_BINARY
-                        "' --headless --script script.txt" +
+  std::string command = "cd '" + dir + "' && " + env +
+                        " '" ZELOX_BINARY "' --headless --script script.txt" +
                         " --trace trace.txt " + extra_args + " 2>stderr.txt >stdout.txt";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -112,9 +111,9 @@ int run_zelox(const std::string &dir, const std::string &script, const std::stri
 
 std::string script_to_main_menu() {
   return "0 hold -\n"
-         "5100 hold B\n"    // the start-up prompt
+         "5100 hold B\n"  // the start-up prompt
          "5200 hold -\n"
-         "11000 hold B\n"   // the title picture, once it has faded in
+         "11000 hold B\n"  // the title picture, once it has faded in
          "11100 hold -\n";
 }
 

@@ -36,8 +36,8 @@ std::string make_game_dir();
 // exit status (or -1 when it did not exit normally). The trace goes to
 // dir/trace.txt; stderr to dir/stderr.txt. env is put before the command
 // (for example "ZELOX_MENU_PROGRAM=/bin/true").
-int run_zelox(const std::string &dir, const std::string &script,
-              const std::string &extra_args = "", const std::string &env = "");
+int run_zelox(const std::string &dir, const std::string &script, const std::string &extra_args = "",
+              const std::string &env = "");
 
 // The script lines that take a fresh start through both prompts to the main
 // menu (about 13 virtual seconds), ending with nothing held.
