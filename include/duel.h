@@ -30,11 +30,7 @@ constexpr unsigned FRAME_REST_MS = 10;   // pause at the end of every frame
 constexpr unsigned LASER_SHOW_MS = 100;  // a fired beam stands this long
 constexpr int ARENAS = 3;                // "Level 1" to "Level 3"
 
-// Sounds: every duel sound is centred at normal pitch.
-constexpr int FULL_VOLUME = 255;   // engine, hits, lasers, explosions
-constexpr int BOLT_VOLUME = 220;   // a bolt being fired
-constexpr int SOUND_PAN = 127;     // centre
-constexpr int SOUND_PITCH = 1000;  // the sample's own frequency
+constexpr int BOLT_VOLUME = 220;  // a bolt being fired (other sounds: full volume)
 
 // Game modes of "SPIELMODUS", by their menu entry.
 constexpr int MODE_SUDDEN_DEATH = 1;
@@ -89,9 +85,6 @@ extern int32_t bolt2_x;  // player 2's bolt, top-left corner x
 extern int32_t bolt2_y;  // player 2's bolt, top-left corner y
 extern int ship2_down;   // player 2's ship is destroyed in this round
 extern duel_match duel;  // the arena and both players of the match
-
-// Plays sample object of the data file; loop 1 repeats it until stopped.
-void play_duel_sound(int object, int volume, int loop = 0);
 
 // ---- Setup: "Mehrspieler" ----------------------------------------------------------
 // The arena and mode menus, the profiles, then the match.

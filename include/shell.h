@@ -68,6 +68,14 @@ void shutdown_game();
 // Start-up and title sequence, then the main menu. The program's body.
 int run_game();
 
+// ---- Sound effects -------------------------------------------------------------------
+constexpr int SOUND_FULL_VOLUME = 255;  // the volume of almost every sound
+constexpr int SOUND_ONCE = 0;           // play the sample once
+constexpr int SOUND_LOOP = 1;           // loop it (only the engine hum does)
+
+// Plays a sample of the data file, centred at its own pitch.
+void play_sound(int dat_index, int volume = SOUND_FULL_VOLUME, int loop = SOUND_ONCE);
+
 // ---- The data file catalogue --------------------------------------------------------
 // Checks every object 0-87 for its type and size. Returns nullptr when the
 // file is good, else a message naming the first bad index and what it needs.

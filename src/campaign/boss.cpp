@@ -139,7 +139,7 @@ void show_boss_wreck(const mission_record &m) {
 
 void destroy_boss(mission_record &m) {
   score += for_difficulty(BOSS_BONUS);
-  play_effect(DAT_EXPLOSION_SOUND);
+  play_sound(DAT_EXPLOSION_SOUND);
   show_boss_wreck(m);
   m.enemy_count = 0;
   m.level_clock = CLOCK_AFTER_WRECK;
@@ -176,7 +176,7 @@ void test_shot_against_boss() {
   if (!m.shot_active && shot_y == SPENT_SHOT_SWITCHED_OFF_Y) return;
   if (!in_box(SHOT_ON_BOSS_BOX, m.boss_x, m.boss_y, shot_x, shot_y)) return;
   shot_y = SPENT_SHOT_Y;
-  play_effect(DAT_HIT_SOUND);
+  play_sound(DAT_HIT_SOUND);
   m.boss_hp -= BOSS_HIT_DAMAGE;
   if (m.boss_hp <= 0) destroy_boss(m);
 }
@@ -185,7 +185,7 @@ void test_fragments_against_ship() {
   mission_record &m = mission_state;
   for (int k = 0; k < BOSS_FRAGMENTS; k++) {
     if (!in_box(FRAGMENT_ON_SHIP_BOX, ship_x, ship_y, m.fragment_x[k], m.fragment_y[k])) continue;
-    play_effect(DAT_EXPLOSION_SOUND);
+    play_sound(DAT_EXPLOSION_SOUND);
     m.ship_energy -= FRAGMENT_DAMAGE;
   }
 }

@@ -31,12 +31,7 @@ void (*const LEVEL_SCHEDULES[])() = {fill_level_1_schedule, fill_level_2_schedul
 static_assert(sizeof LEVEL_SCHEDULES / sizeof LEVEL_SCHEDULES[0] == LEVEL_BOSS - FIRST_LEVEL,
               "one schedule for every level before the boss");
 
-// The engine hum: loops at full volume, centred, at its own pitch.
-constexpr int ENGINE_VOLUME = 255;
-constexpr int ENGINE_PAN = 127;
-constexpr int ENGINE_FREQUENCY = 1000;
-constexpr int ENGINE_LOOP = 1;
-constexpr int MIDI_VOLUME = 255;
+constexpr int MIDI_VOLUME = 255;  // the second half of the campaign's set_volume
 
 // ---- Messages ----
 constexpr int MESSAGE_CENTRE_X = PLAY_W / 2;
@@ -137,7 +132,7 @@ bool setup_level() {
 // The engine hum runs once: a copy left from the level before is stopped.
 void start_engine() {
   sys_stop_sample(engine_sound());
-  sys_play_sample(engine_sound(), ENGINE_VOLUME, ENGINE_PAN, ENGINE_FREQUENCY, ENGINE_LOOP);
+  play_sound(DAT_ENGINE_SOUND, SOUND_FULL_VOLUME, SOUND_LOOP);
 }
 
 bool level_won() {

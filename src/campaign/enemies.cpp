@@ -3,6 +3,7 @@
 #include "data_index.h"
 #include "game_state.h"
 #include "level_steps.h"
+#include "shell.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int32_t step_towards(int32_t from, int32_t to) {
 void move_enemy_shot(mission_record &m, int s) {
   m.enemy_shot_y[s] += ENEMY_SHOT_FALL;
   if (m.enemy_shot_y[s] <= ENEMY_SHOT_LAST_ROW) return;
-  play_effect(DAT_BOLT_SOUND);
+  play_sound(DAT_BOLT_SOUND);
   m.enemy_shot_x[s] = m.enemy_x[s] + ENEMY_MUZZLE_X;
   m.enemy_shot_y[s] = m.enemy_y[s] + ENEMY_MUZZLE_Y;
 }

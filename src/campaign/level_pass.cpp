@@ -9,23 +9,11 @@
 #include "platform.h"
 #include "shell.h"
 
-namespace {
-
-constexpr int EFFECT_VOLUME = 255;
-constexpr int EFFECT_PAN = 127;
-constexpr int EFFECT_FREQUENCY = 1000;
-constexpr int EFFECT_NO_LOOP = 0;
-
-}  // namespace
+namespace {}  // namespace
 
 int32_t for_difficulty(const difficulty_row &row) {
   if (difficulty < 1 || difficulty >= DIFFICULTY_COLUMNS) return 0;
   return row[difficulty];
-}
-
-void play_effect(int dat_index) {
-  sys_play_sample(dat_sample(dat_index), EFFECT_VOLUME, EFFECT_PAN, EFFECT_FREQUENCY,
-                  EFFECT_NO_LOOP);
 }
 
 // Steps 1 to 12.

@@ -64,8 +64,6 @@ constexpr difficulty_row ENEMY_SHOT_ENERGY = {0, 5, 10, 20};
 // The amount of a row for the current difficulty; 0 outside 1 to 3.
 int32_t for_difficulty(const difficulty_row &row);
 
-// Plays a sound effect of the data file: full volume, centred, normal pitch, once.
-void play_effect(int dat_index);
 
 // ---- The steps, in the order of a pass ---------------------------------------------------
 void spawn_scheduled_enemies();  // step 1

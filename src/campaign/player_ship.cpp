@@ -24,7 +24,7 @@ void shoot_down(int s) {
   mission_record &m = mission_state;
   score += for_difficulty(KILL_POINTS[m.enemy_kind[s]]);
   sys_stop_sample(dat_sample(DAT_EXPLOSION_SOUND));
-  play_effect(DAT_EXPLOSION_SOUND);
+  play_sound(DAT_EXPLOSION_SOUND);
   m.explosion_timer = 1;
   m.explosion_x = m.enemy_x[s];
   m.explosion_y = m.enemy_y[s];
@@ -55,7 +55,7 @@ void move_ship_and_fire() {
   if (stick_left() && ship_x > SHIP_LEFTMOST_X) ship_x--;
   if (stick_right() && ship_x <= SHIP_RIGHT_LIMIT) ship_x++;
   if (button_held(BUTTON_B) && !m.shot_active) {
-    play_effect(DAT_BOLT_SOUND);
+    play_sound(DAT_BOLT_SOUND);
     m.shot_active = 1;
     shot_x = ship_x + SHOT_MUZZLE_X;
     shot_y = ship_y;
@@ -80,7 +80,7 @@ void test_enemy_shots() {
   for (int s = 1; s <= m.enemy_count; s++) {
     if (!enemy_shoots(m.enemy_kind[s])) continue;
     if (!in_box(SHOT_ON_SHIP_BOX, ship_x, ship_y, m.enemy_shot_x[s], m.enemy_shot_y[s])) continue;
-    play_effect(DAT_HIT_SOUND);
+    play_sound(DAT_HIT_SOUND);
     m.enemy_shot_y[s] = ENEMY_SHOT_SPENT_Y;
     m.ship_energy -= for_difficulty(ENEMY_SHOT_ENERGY);
   }

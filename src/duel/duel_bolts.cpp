@@ -5,6 +5,7 @@
 #include "duel.h"
 #include "game_state.h"
 #include "platform.h"
+#include "shell.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool bolt_on_wall(int bx, int by) {
 void fire_bolt(int p) {
   duel_player &me = duel.player[p];
   if (!duel_control_held(p, ACT_BOLT) || me.bolt_direction != DIR_NONE) return;
-  play_duel_sound(DAT_BOLT_SOUND, BOLT_VOLUME);
+  play_sound(DAT_BOLT_SOUND, BOLT_VOLUME);
   me.bolt_direction = me.facing;
   me.bolt_x = me.x + BOLT_RULES[me.facing].start_x;
   me.bolt_y = me.y + BOLT_RULES[me.facing].start_y;
@@ -74,7 +75,7 @@ void bolt_hit(int p) {
   if (rx < HIT_LEFT || rx > HIT_RIGHT || ry < HIT_TOP || ry > HIT_BOTTOM) return;
   // A shielded ship swallows the bolt silently.
   if (shield_active[o] == 0) {
-    play_duel_sound(DAT_HIT_SOUND, FULL_VOLUME);
+    play_sound(DAT_HIT_SOUND, SOUND_FULL_VOLUME);
     other.hit_points -= player_strength[p];
     if (other.hit_points <= 0) other.down = 1;
   }

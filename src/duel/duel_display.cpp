@@ -6,6 +6,7 @@
 #include "duel.h"
 #include "game_state.h"
 #include "platform.h"
+#include "shell.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void run_engine(duel_player &me) {
   if (me.moving) {
     if (!me.engine_on) {
       me.engine_on = 1;
-      play_duel_sound(DAT_ENGINE_SOUND, FULL_VOLUME, 1);
+      play_sound(DAT_ENGINE_SOUND, SOUND_FULL_VOLUME, SOUND_LOOP);
     }
   } else if (me.engine_on) {
     sys_stop_sample(dat_sample(DAT_ENGINE_SOUND));
@@ -57,10 +58,6 @@ void run_engine(duel_player &me) {
 }
 
 }  // namespace
-
-void play_duel_sound(int object, int volume, int loop) {
-  sys_play_sample(dat_sample(object), volume, SOUND_PAN, SOUND_PITCH, loop);
-}
 
 void draw_status_panel(int p) {
   int x = PANEL_X[p], y = PANEL_Y[p];

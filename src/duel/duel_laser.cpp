@@ -95,7 +95,7 @@ void fire_laser(int p) {
   duel_player &other = duel.player[1 - p];
   const laser_rule &rule = LASER_RULES[me.facing];
   laser_direction[p] = static_cast<int16_t>(me.facing);
-  play_duel_sound(DAT_LASER_SOUND, FULL_VOLUME);
+  play_sound(DAT_LASER_SOUND, SOUND_FULL_VOLUME);
 
   int tx = me.x + rule.tip_x, ty = me.y + rule.tip_y;
   if (any_wall(rule.window, tx, ty)) {

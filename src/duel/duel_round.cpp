@@ -130,7 +130,7 @@ bool duel_frame() {
 }
 
 void end_round() {
-  play_duel_sound(DAT_EXPLOSION_SOUND, FULL_VOLUME);
+  play_sound(DAT_EXPLOSION_SOUND, SOUND_FULL_VOLUME);
   if (duel.player[1].down) show_explosion(0);
   if (duel.player[0].down) show_explosion(1);
   show_round_marks();

@@ -31,11 +31,6 @@ constexpr int PROFILE_LOADED = 0;
 constexpr int PROFILE_NOT_LOADED = 1;
 constexpr int DUEL_PLAYERS = static_cast<int>(std::size(player_slot));
 
-// The delete sound.
-constexpr int DELETE_VOLUME = 255;
-constexpr int SOUND_PAN = 127;
-constexpr int SOUND_FREQUENCY = 1000;
-
 void draw_new_game_menu() {
   textout_centre(back_buffer, dat_font(DAT_MENU_FONT), "NEUES SPIEL", NEW_GAME_TITLE_X,
                  MENU_TITLE_Y, MENU_TITLE);
@@ -104,7 +99,7 @@ bool save_campaign_slot() {
 
 void delete_slot(int n) {
   remove_slot_file(n);
-  sys_play_sample(dat_sample(DAT_DELETE_SAMPLE), DELETE_VOLUME, SOUND_PAN, SOUND_FREQUENCY, 0);
+  play_sound(DAT_DELETE_SAMPLE);
 }
 
 int load_duel_profile(int row) {
