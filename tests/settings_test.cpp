@@ -119,7 +119,7 @@ TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
 TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
   const char *bad_lines[] = {
       "scale = 9",       "scale = big",   "fullscreen = maybe",
-      "key Q = SPACE",   "key DEL = X",   "key B = SPACE NOPE",
+      "key Q = SPACE",   "pace = 300",    "key B = SPACE NOPE",
       "button B = 32",   "button B = -1", "volume = 3",
       "just some words", "key B =",       "key = SPACE",
   };
