@@ -32,6 +32,8 @@ static_assert(sizeof LEVEL_SCHEDULES / sizeof LEVEL_SCHEDULES[0] == LEVEL_BOSS -
               "one schedule for every level before the boss");
 
 constexpr int MIDI_VOLUME = 255;  // the second half of the campaign's set_volume
+constexpr unsigned SHOULDER_POLL_MS =
+    5;  // between two polls while R or L is still held at a level's start
 
 // ---- Messages ----
 constexpr int MESSAGE_CENTRE_X = PLAY_W / 2;
@@ -140,8 +142,20 @@ bool level_won() {
   return m.enemy_count == 0 && m.boss_active == 0 && m.level_clock > LEVEL_WON_CLOCK;
 }
 
+// A shoulder button still held from the screen before (the credits sped up
+// with "L", the save's message answered with "R" or "L") is no command for
+// the level: it waits until both are let go, so that only a press made
+// during the level quits it.
+void wait_shoulders_released() {
+  do {
+    sys_poll_joystick();
+    sys_rest(SHOULDER_POLL_MS);
+  } while (button_held(BUTTON_R) || button_held(BUTTON_L));
+}
+
 // Level passes until the level is won, quit with "R" or "L", or lost.
 level_end play_level() {
+  wait_shoulders_released();
   for (;;) {
     if (button_held(BUTTON_R) || button_held(BUTTON_L)) return level_end::quit;
     if (level_won()) return level_end::won;
