@@ -91,6 +91,18 @@ TEST_F(Settings, KeyLinesReplaceTheKeysOfTheirControl) {
     EXPECT_EQ(with_key(c.scancode), c.control) << "scancode " << c.scancode;
 }
 
+// Alt+Enter switches full screen, so Enter is no "B" while Alt is held.
+TEST_F(Settings, EnterWithAltHeldIsTheWindowsNotTheB) {
+  EXPECT_EQ(with_key(KEY_ENTER), CTL_B);
+  for (int alt : {KEY_ALT, KEY_ALTGR}) {
+    key[alt] = key[KEY_ENTER] = 1;
+    EXPECT_EQ(keyboard_held() & CTL_B, 0u);
+    key[KEY_SPACE] = 1;  // another key of "B" still is one
+    EXPECT_EQ(keyboard_held() & CTL_B, static_cast<unsigned>(CTL_B));
+    key[alt] = key[KEY_ENTER] = key[KEY_SPACE] = 0;
+  }
+}
+
 TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
   // The documented defaults of a common pad.
   const struct {

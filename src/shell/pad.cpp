@@ -89,9 +89,12 @@ void pad_fill(unsigned held) {
 unsigned pad_polled_controls() { return polled_controls; }
 
 unsigned keyboard_held() {
+  // Alt+Enter belongs to the window (it switches full screen): while Alt is
+  // held, Enter stands for no control.
+  const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
   unsigned held = 0;
   for (const pad_key &k : pad_key_map)
-    if (key[k.scancode]) held |= k.control;
+    if (key[k.scancode] && !(alt && k.scancode == KEY_ENTER)) held |= k.control;
   return held;
 }
 
