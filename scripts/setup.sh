@@ -5,7 +5,7 @@
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev)
-test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool
+test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev
                x11-utils imagemagick desktop-file-utils man-db)
 
 case "${1:-play}" in

@@ -152,6 +152,9 @@ void platform_start() {
       std::fprintf(stderr, "zelox: cannot write the trace %s\n", options.trace_path.c_str());
       std::exit(2);
     }
+    // In the window the trace is read while the game runs (by a player's
+    // tail -f, or a test waiting for a frame): a line is out when written.
+    if (!options.headless) setvbuf(trace_file, nullptr, _IOLBF, 0);
   }
   backend = options.headless ? make_headless_backend() : make_window_backend();
   std::memcpy(screen_palette, default_palette, sizeof screen_palette);

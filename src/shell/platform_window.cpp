@@ -106,6 +106,7 @@ class window_backend : public platform_backend {
                    "game from a desktop session; for scripted runs use --headless.\n");
       std::exit(1);
     }
+    x11_set_identity();
     if (::allegro_init() != 0) {
       std::fprintf(stderr,
                    "zelox: cannot reach the X server of DISPLAY=%s%s%s. Check that the desktop "
@@ -113,7 +114,6 @@ class window_backend : public platform_backend {
                    display, *allegro_error ? ": " : "", allegro_error);
       std::exit(1);
     }
-    x11_set_identity();
     set_window_title("Zelox");
     set_close_button_callback(on_close_button);
     set_display_switch_callback(SWITCH_OUT, on_focus_lost);

@@ -100,6 +100,31 @@ void x11_request_fullscreen() {
   x11_unlock();
 }
 
+bool x11_focus_elsewhere() {
+  bool elsewhere = false;
+  x11_lock();
+  if (_xwin.display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(_xwin.display, &focus, &revert);
+    // PointerRoot: keys go to whichever window the pointer is in, which may
+    // be this one; then only the window manager can say, and it did not.
+    if (focus != PointerRoot) {
+      elsewhere = true;
+      for (Window w = focus; w != 0 && elsewhere;) {
+        if (w == managed_window() || w == _xwin.window) elsewhere = false;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(_xwin.display, w, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent == root ? 0 : parent;
+      }
+    }
+  }
+  x11_unlock();
+  return elsewhere;
+}
+
 void x11_lock() { _xwin_lock(nullptr); }
 void x11_unlock() { _xwin_unlock(nullptr); }
 

@@ -8,7 +8,7 @@
 #pragma once
 
 // Gives the window the game's class ("zelox" / "Zelox") and its ship icon.
-// Call after allegro_init and before the first graphics mode.
+// Call before allegro_init, which makes (and maps) the window.
 void x11_set_identity();
 // The ship icon as _NET_WM_ICON, which desktops prefer to the old WM hints.
 // Call after each graphics mode, once the window exists.
@@ -19,6 +19,10 @@ bool x11_work_area(int &width, int &height);
 // Asks the window manager to show the window full screen (no frame, above
 // panels). Without a window manager the window already covers the screen.
 void x11_request_fullscreen();
+// True when the keyboard focus lies with another window, so that a report
+// of lost focus (which X also sends when the focus only moves inside the
+// window, or for a moment during a grab) really means the player went away.
+bool x11_focus_elsewhere();
 // Holds Allegro's X lock while the window's pixels are written.
 void x11_lock();
 void x11_unlock();
