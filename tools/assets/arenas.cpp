@@ -1,7 +1,7 @@
-// The three duel arenas. Walls are solid colour 7, the colour the duel reads
-// back as wall; their inside is plated in other colours, which the ships
-// never reach since every wall keeps a rim of colour 7 all round. The floor
-// is colour 0, the colour that erases ships and bolts.
+// The three duel arenas. Walls are edged in colour 7, the colour the duel
+// reads back as wall, deep enough that nothing the duel moves gets past the
+// edge; their inside is plated in other colours. The floor is colour 0, the
+// colour that erases ships and bolts.
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -15,7 +15,17 @@ using namespace colour;
 
 namespace {
 
-constexpr int RIM = 2;          // width of the colour-7 rim round every wall
+// The edge of every wall, counted in pixels from the floor. A ship held
+// against a wall stands one pixel off it, or touches it when it slid in from
+// round a corner. Its bolt starts on the three pixels in front of the ship,
+// which the duel never tests, and is first tested on the next three: 3 to 5
+// or 4 to 6 pixels deep into the wall. Colour 7 at depth 4 stops it there, in
+// both cases, before it flies on inside the wall. Depths 1 and 2 are the
+// light face every wall shows; depth 3 is a groove in the plates' colour, so
+// that thin walls keep their metal look.
+constexpr int FACE_DEPTH = 2;    // colour 7 from the floor this deep
+constexpr int GROOVE_DEPTH = 3;  // then a line of the plates' colour
+constexpr int EDGE_DEPTH = 4;    // and colour 7 once more: the edge ends here
 constexpr int PLATE = 10;       // plating pattern inside the walls
 constexpr int BORDER = 5;       // thickness of the outer walls
 constexpr int W = PICTURE_W, H = PICTURE_H;
@@ -72,16 +82,22 @@ bool wall_at(BITMAP *mask, int x, int y) {
   return mask->line[y][x] != 0;
 }
 
-// A wall pixel is rim when open floor lies within RIM pixels of it.
-bool is_rim(BITMAP *mask, int x, int y) {
-  for (int dy = -RIM; dy <= RIM; dy++)
-    for (int dx = -RIM; dx <= RIM; dx++)
-      if (!wall_at(mask, x + dx, y + dy) && !(x + dx < 0 || y + dy < 0 || x + dx >= W || y + dy >= H))
-        return true;
-  return false;
+bool open_floor(BITMAP *mask, int x, int y) {
+  return x >= 0 && y >= 0 && x < W && y < H && !wall_at(mask, x, y);
 }
 
-// Each arena plates its walls in its own metal; the rim stays colour 7.
+// How deep a wall pixel lies: the size of the smallest square round it that
+// reaches open floor (1 next to the floor), or EDGE_DEPTH + 1 when the floor
+// is farther. Beyond the picture's edge there is no floor.
+int wall_depth(BITMAP *mask, int x, int y) {
+  for (int depth = 1; depth <= EDGE_DEPTH; depth++)
+    for (int dy = -depth; dy <= depth; dy++)
+      for (int dx = -depth; dx <= depth; dx++)
+        if (open_floor(mask, x + dx, y + dy)) return depth;
+  return EDGE_DEPTH + 1;
+}
+
+// Each arena plates its walls in its own metal; the edge stays colour 7.
 struct plating_look {
   int ramp;   // 16-entry ramp of the plates
   int rivet;  // colour of the rivets
@@ -93,12 +109,20 @@ constexpr plating_look PLATING[ARENAS] = {
 };
 
 // Plating inside a wall: plates with seams and rivets, lit from the top left.
+constexpr int PLATE_STEP = 4;  // the plates' own shade of the ramp
 int plating(const plating_look &look, int x, int y) {
   const int px = x % PLATE, py = y % PLATE;
   if (px == 0 || py == 0) return shade(look.ramp, 2);   // seam
   if (px == 2 && py == 2) return look.rivet;            // rivet
   if (px == 1 || py == 1) return shade(look.ramp, 7);   // lit plate edge
-  return shade(look.ramp, 4);
+  return shade(look.ramp, PLATE_STEP);
+}
+
+// A wall pixel: the edge, its groove, or plating further in.
+int wall_colour(const plating_look &look, int depth, int x, int y) {
+  if (depth <= FACE_DEPTH || depth == EDGE_DEPTH) return WALL;
+  if (depth == GROOVE_DEPTH) return shade(look.ramp, PLATE_STEP);
+  return plating(look, x, y);
 }
 
 // Faint stars on the floor. Ships and bolts erase what they pass over, but
@@ -135,7 +159,7 @@ BITMAP *make_arena(int number) {
   const plating_look &look = PLATING[number - 1];
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++)
-      if (wall_at(mask, x, y)) bmp->line[y][x] = is_rim(mask, x, y) ? WALL : plating(look, x, y);
+      if (wall_at(mask, x, y)) bmp->line[y][x] = wall_colour(look, wall_depth(mask, x, y), x, y);
   noise_source rnd(0xA7E4A + number);
   for (int i = 0; i < FLOOR_STARS; i++) {
     const int x = rnd.below(W), y = rnd.below(H);
