@@ -19,27 +19,77 @@ constexpr sky_look SHOWCASE_SKY = {9, 0.55, 260, 14};
 constexpr sky_look CAMPAIGN_SKY = {4, 0.5, 420, 6};
 
 // The name on the title picture, in its own heavy block letters.
-const pixel_rows LOGO_Z = {
-    "##########", "##########", "##########", "......####", ".....####.", "....####..",
-    "...####...", "..####....", ".####.....", "##########", "##########", "##########",
-};
-const pixel_rows LOGO_E = {
-    "##########", "##########", "##########", "####......", "####......", "########..",
-    "########..", "####......", "####......", "##########", "##########", "##########",
-};
-const pixel_rows LOGO_L = {
-    "####.....", "####.....", "####.....", "####.....", "####.....", "####.....",
-    "####.....", "####.....", "####.....", "#########", "#########", "#########",
-};
-const pixel_rows LOGO_O = {
-    "..######..", ".########.", "##########", "####..####", "####..####", "####..####",
-    "####..####", "####..####", "####..####", "##########", ".########.", "..######..",
-};
-const pixel_rows LOGO_X = {
-    "####....####", "####....####", ".####..####.", "..########..", "...######...", "....####....",
-    "....####....", "...######...", "..########..", ".####..####.", "####....####", "####....####",
-};
-const pixel_rows *const LOGO_LETTERS[] = {&LOGO_Z, &LOGO_E, &LOGO_L, &LOGO_O, &LOGO_X};
+constexpr const char *LOGO_Z = R"(
+##########
+##########
+##########
+......####
+.....####.
+....####..
+...####...
+..####....
+.####.....
+##########
+##########
+##########
+)";
+constexpr const char *LOGO_E = R"(
+##########
+##########
+##########
+####......
+####......
+########..
+########..
+####......
+####......
+##########
+##########
+##########
+)";
+constexpr const char *LOGO_L = R"(
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+#########
+#########
+#########
+)";
+constexpr const char *LOGO_O = R"(
+..######..
+.########.
+##########
+####..####
+####..####
+####..####
+####..####
+####..####
+####..####
+##########
+.########.
+..######..
+)";
+constexpr const char *LOGO_X = R"(
+####....####
+####....####
+.####..####.
+..########..
+...######...
+....####....
+....####....
+...######...
+..########..
+.####..####.
+####....####
+####....####
+)";
+constexpr const char *LOGO_LETTERS[] = {LOGO_Z, LOGO_E, LOGO_L, LOGO_O, LOGO_X};
 constexpr int LOGO_GAP = 2;       // blank columns between letters
 constexpr int LOGO_DOUBLINGS = 2;  // the letters are blown up four times
 constexpr int LOGO_Y = 26;
@@ -60,17 +110,19 @@ const std::vector<int> TITLE_ROWS = {GLOW_WHITE,      GLOW_WHITE,      GLOW_CYAN
 // Draws the name centred at centre_x with a dark outline and drop shadow.
 // Returns the height of the lettering.
 int draw_logo(BITMAP *bmp, int centre_x, int y) {
+  std::vector<pixel_rows> letters;
+  for (const char *letter : LOGO_LETTERS) letters.push_back(picture_rows(letter));
   int w = 0;
-  for (const pixel_rows *letter : LOGO_LETTERS) w += (*letter)[0].size() + LOGO_GAP;
+  for (const pixel_rows &letter : letters) w += letter[0].size() + LOGO_GAP;
   w -= LOGO_GAP;
-  const int rows = LOGO_Z.size();
+  const int rows = letters[0].size();
   BITMAP *mask = new_bitmap(w, rows);
   int x = 0;
-  for (const pixel_rows *letter : LOGO_LETTERS) {
+  for (const pixel_rows &letter : letters) {
     for (int r = 0; r < rows; r++)
-      for (size_t c = 0; c < (*letter)[r].size(); c++)
-        if ((*letter)[r][c] == '#') mask->line[r][x + c] = 1;
-    x += (*letter)[0].size() + LOGO_GAP;
+      for (size_t c = 0; c < letter[r].size(); c++)
+        if (letter[r][c] == '#') mask->line[r][x + c] = 1;
+    x += letter[0].size() + LOGO_GAP;
   }
   for (int i = 0; i < LOGO_DOUBLINGS; i++) {
     BITMAP *bigger = scale2x(mask);

@@ -15,41 +15,41 @@ namespace {
 // ---- Ships ---------------------------------------------------------------------
 // Drawn pointing up; the rows 13-14 hold the engine flames ('F', 'f') that only
 // moving poses keep. H hull, C canopy, W wings, E stripe, G guns, N nozzles.
-const pixel_rows SHIP1_SHAPE = {
-    ".......H.......",
-    "......HHH......",
-    "......HCH......",
-    ".....HCCCH.....",
-    ".....HCCCH.....",
-    "..G..HHCHH..G..",
-    "..G.WHHHHHW.G..",
-    "..GWWHHHHHWWG..",
-    ".WWWWHHEHHWWWW.",
-    "WWWWHHHEHHHWWWW",
-    "WWW.HHHEHHH.WWW",
-    "WW...HHHHH...WW",
-    ".....NN.NN.....",
-    ".....FF.FF.....",
-    ".....ff.ff.....",
-};
+constexpr const char *SHIP1_SHAPE = R"(
+.......H.......
+......HHH......
+......HCH......
+.....HCCCH.....
+.....HCCCH.....
+..G..HHCHH..G..
+..G.WHHHHHW.G..
+..GWWHHHHHWWG..
+.WWWWHHEHHWWWW.
+WWWWHHHEHHHWWWW
+WWW.HHHEHHH.WWW
+WW...HHHHH...WW
+.....NN.NN.....
+.....FF.FF.....
+.....ff.ff.....
+)";
 
-const pixel_rows SHIP2_SHAPE = {
-    ".......H.......",
-    "......HCH......",
-    "......HCH......",
-    ".W...HHCHH...W.",
-    ".WW..HHHHH..WW.",
-    ".WWW.HEHEH.WWW.",
-    ".WWWWHEHEHWWWW.",
-    "..WWWHHHHHWWW..",
-    "...WHHHHHHHW...",
-    "..GWHHHHHHHWG..",
-    "..G.HHHHHHH.G..",
-    "....HH.H.HH....",
-    "....NN...NN....",
-    "....FF...FF....",
-    "....ff...ff....",
-};
+constexpr const char *SHIP2_SHAPE = R"(
+.......H.......
+......HCH......
+......HCH......
+.W...HHCHH...W.
+.WW..HHHHH..WW.
+.WWW.HEHEH.WWW.
+.WWWWHEHEHWWWW.
+..WWWHHHHHWWW..
+...WHHHHHHHW...
+..GWHHHHHHHWG..
+..G.HHHHHHH.G..
+....HH.H.HH....
+....NN...NN....
+....FF...FF....
+....ff...ff....
+)";
 
 constexpr int FLAME_FIRST_ROW = 13;
 
@@ -88,53 +88,97 @@ void add_shield(BITMAP *ship) {
 }
 
 // ---- Enemies (pointing down, towards the player) ---------------------------------------
-const pixel_rows HOMER_SHAPE = {
-    ".L...........L.", ".LL.........LL.", "..LL.......LL..", "..LLL.HHH.LLL..",
-    "...LLHHHHHLL...", "...LHHHHHHHL...", "....HHEEEHH....", "....HHEEEHH....",
-    "....HHHEHHH....", ".....HHHHH.....", ".....HHHHH.....", "......HHH......",
-    "......HMH......", ".......M.......", "...............",
-};
+constexpr const char *HOMER_SHAPE = R"(
+.L...........L.
+.LL.........LL.
+..LL.......LL..
+..LLL.HHH.LLL..
+...LLHHHHHLL...
+...LHHHHHHHL...
+....HHEEEHH....
+....HHEEEHH....
+....HHHEHHH....
+.....HHHHH.....
+.....HHHHH.....
+......HHH......
+......HMH......
+.......M.......
+...............
+)";
 const material_table HOMER_PAINT = {
     {'L', {LEAF, RAMP_LEN, 6}}, {'H', {LEAF, RAMP_LEN, 10}},
     {'E', {GLOW_RED, 1, 0}},    {'M', {GREY, GREY_LEN, 11}},
 };
 
-const pixel_rows PATROL_SHAPE = {
-    "...............", "...............", "......CCC......", ".....CCCCC.....",
-    "....CCcCCCC....", "..HHHHHHHHHHH..", ".HHHHHHHHHHHHH.", "HHRHHHRHRHHHRHH",
-    ".HHHHHHHHHHHHH.", "..DDDDDDDDDDD..", "....DDGGGDD....", "......GGG......",
-    ".......G.......", "...............", "...............",
-};
+constexpr const char *PATROL_SHAPE = R"(
+...............
+...............
+......CCC......
+.....CCCCC.....
+....CCcCCCC....
+..HHHHHHHHHHH..
+.HHHHHHHHHHHHH.
+HHRHHHRHRHHHRHH
+.HHHHHHHHHHHHH.
+..DDDDDDDDDDD..
+....DDGGGDD....
+......GGG......
+.......G.......
+...............
+...............
+)";
 const material_table PATROL_PAINT = {
     {'C', {AQUA, RAMP_LEN, 10}}, {'c', {GLOW_WHITE, 1, 0}},   {'H', {VIOLET, RAMP_LEN, 9}},
     {'R', {GLOW_RAINBOW, 1, 0}}, {'D', {VIOLET, RAMP_LEN, 5}}, {'G', {GREY, GREY_LEN, 9}},
 };
 
-const pixel_rows TRACKER_SHAPE = {
-    "....HHHHHHH....", "...HHHHHHHHH...", "..RHHHDDDHHHR..", ".RRHHDSSSDHHRR.",
-    "RRR.HDSSSDH.RRR", "RR..HHDDDHH..RR", "R...HHHHHHH...R", "....GHHHHHG....",
-    "....G.HHH.G....", "....G..H..G....", "....G.....G....", "....g.....g....",
-    "...............", "...............", "...............",
-};
+constexpr const char *TRACKER_SHAPE = R"(
+....HHHHHHH....
+...HHHHHHHHH...
+..RHHHDDDHHHR..
+.RRHHDSSSDHHRR.
+RRR.HDSSSDH.RRR
+RR..HHDDDHH..RR
+R...HHHHHHH...R
+....GHHHHHG....
+....G.HHH.G....
+....G..H..G....
+....G.....G....
+....g.....g....
+...............
+...............
+...............
+)";
 const material_table TRACKER_PAINT = {
     {'H', {RUST, RAMP_LEN, 9}},       {'R', {RUST, RAMP_LEN, 6}}, {'D', {RUST, RAMP_LEN, 3}},
     {'S', {GLOW_ENERGY, GLOW_ENERGY_LEN, 2}}, {'G', {GREY, GREY_LEN, 9}},
     {'g', {GLOW_RED, 1, 0}},
 };
 
-const pixel_rows FALLER_SHAPE = {
-    ".......S.......", ".......S.......", "..S...OOO...S..", "...SOOOOOOOS...",
-    "...OOOOOOOOO...", "..OOOKKKKKOOO..", "..OOKKPPPKKOO..", "SSOOKPPWPPKOOSS",
-    "..OOKKPPPKKOO..", "..OOOKKKKKOOO..", "...OOOOOOOOO...", "...SOOOOOOOS...",
-    "..S...OOO...S..", ".......S.......", ".......S.......",
-};
+constexpr const char *FALLER_SHAPE = R"(
+.......S.......
+.......S.......
+..S...OOO...S..
+...SOOOOOOOS...
+...OOOOOOOOO...
+..OOOKKKKKOOO..
+..OOKKPPPKKOO..
+SSOOKPPWPPKOOSS
+..OOKKPPPKKOO..
+..OOOKKKKKOOO..
+...OOOOOOOOO...
+...SOOOOOOOS...
+..S...OOO...S..
+.......S.......
+.......S.......
+)";
 const material_table FALLER_PAINT = {
     {'O', {GOLD, RAMP_LEN, 9}},        {'K', {GOLD, RAMP_LEN, 4}}, {'P', {GLOW_PLASMA + 2, 1, 0}},
     {'W', {GLOW_WHITE, 1, 0}},         {'S', {GREY, GREY_LEN, 11}},
 };
 
-BITMAP *paint_shape(const pixel_rows &shape, const material_table &paint_table) {
-  BITMAP *map = material_map(shape);
+BITMAP *paint_shape(const char *shape, const material_table &paint_table) {
+  BITMAP *map = material_map(picture_rows(shape));
   BITMAP *out = paint_materials(map, paint_table);
   destroy_bitmap(map);
   return out;
@@ -276,7 +320,7 @@ constexpr wreck_step WRECK[BOSS_WRECK_FRAMES] = {
 }  // namespace
 
 BITMAP *make_ship(int player, int pose, bool shielded) {
-  pixel_rows shape = player == 1 ? SHIP1_SHAPE : SHIP2_SHAPE;
+  pixel_rows shape = picture_rows(player == 1 ? SHIP1_SHAPE : SHIP2_SHAPE);
   if (pose >= FIRST_STILL_POSE)
     for (int row = FLAME_FIRST_ROW; row < SPRITE_SIZE; row++) shape[row] = std::string(SPRITE_SIZE, '.');
   BITMAP *up = material_map(shape);
@@ -337,10 +381,18 @@ BITMAP *make_boss_wreck(int frame) {
 }
 
 // The boss's bomb: a dark spiked mine with a glowing red band.
-const pixel_rows BOMB_SHAPE = {
-    "....SS....", "..BBBBBB..", ".BwBBBBBB.", ".BwBBBBBB.", "SBBBEEBBBS",
-    "SBBBEEBBBS", ".BBBBBBBB.", ".BBBBBBBB.", "..BBBBBB..", "....SS....",
-};
+constexpr const char *BOMB_SHAPE = R"(
+....SS....
+..BBBBBB..
+.BwBBBBBB.
+.BwBBBBBB.
+SBBBEEBBBS
+SBBBEEBBBS
+.BBBBBBBB.
+.BBBBBBBB.
+..BBBBBB..
+....SS....
+)";
 const material_table BOMB_PAINT = {
     {'B', {STEEL, RAMP_LEN, 5}}, {'w', {GREY, GREY_LEN, 14}}, {'S', {GREY, GREY_LEN, 11}},
     {'E', {GLOW_RED, 1, 0}},
@@ -348,16 +400,29 @@ const material_table BOMB_PAINT = {
 
 BITMAP *make_bomb() { return paint_shape(BOMB_SHAPE, BOMB_PAINT); }
 
-BITMAP *make_fragment() {
-  return paint_shape({"..o..", ".oYo.", "oYWYo", ".oYo.", "..o.."},
-                     {{'o', {GLOW_FIRE_SWING, 1, 0}},
-                      {'Y', {GLOW_FIRE_SWING2, 1, 0}},
-                      {'W', {GLOW_WHITE, 1, 0}}});
-}
+// A fragment of the burst bomb: a small glowing spark.
+constexpr const char *FRAGMENT_SHAPE = R"(
+..o..
+.oYo.
+oYWYo
+.oYo.
+..o..
+)";
+const material_table FRAGMENT_PAINT = {
+    {'o', {GLOW_FIRE_SWING, 1, 0}},
+    {'Y', {GLOW_FIRE_SWING2, 1, 0}},
+    {'W', {GLOW_WHITE, 1, 0}},
+};
+
+BITMAP *make_fragment() { return paint_shape(FRAGMENT_SHAPE, FRAGMENT_PAINT); }
 
 // Shots are round glowing blobs: a white-hot middle, bright sides, dimmer
 // corners; stars are points or thin crosses, so the two never look alike.
-const pixel_rows SHOT_SHAPE = {"dad", "aWa", "dad"};
+constexpr const char *SHOT_SHAPE = R"(
+dad
+aWa
+dad
+)";
 
 BITMAP *make_bolt(int player) {
   const int ramp = player == 1 ? BLUE : RED;
