@@ -26,8 +26,8 @@ namespace {
 constexpr int FACE_DEPTH = 2;    // colour 7 from the floor this deep
 constexpr int GROOVE_DEPTH = 3;  // then a line of the plates' colour
 constexpr int EDGE_DEPTH = 4;    // and colour 7 once more: the edge ends here
-constexpr int PLATE = 10;       // plating pattern inside the walls
-constexpr int BORDER = 5;       // thickness of the outer walls
+constexpr int PLATE = 10;        // plating pattern inside the walls
+constexpr int BORDER = 5;        // thickness of the outer walls
 constexpr int W = PICTURE_W, H = PICTURE_H;
 
 // Wall rectangles (x, y, w, h) of each arena.
@@ -35,42 +35,57 @@ constexpr int W = PICTURE_W, H = PICTURE_H;
 // Arena 1 "Level 1": an open field. The outer wall has a gap in the middle
 // of every side; a cross in the centre and four pillars give cover.
 const std::vector<area> ARENA1 = {
-    {0, 0, 135, BORDER}, {185, 0, 135, BORDER},              // top, gap 135-184
-    {0, H - BORDER, 135, BORDER}, {185, H - BORDER, 135, BORDER},  // bottom
-    {0, 0, BORDER, 75}, {0, 125, BORDER, 75},                 // left, gap 75-124
-    {W - BORDER, 0, BORDER, 75}, {W - BORDER, 125, BORDER, 75},  // right
-    {150, 70, 20, 60}, {120, 90, 80, 20},                     // centre cross
-    {80, 40, 16, 16}, {224, 40, 16, 16},                      // pillars
-    {80, 144, 16, 16}, {224, 144, 16, 16},
+    {0, 0, 135, BORDER},             // top, left of the gap at 135-184
+    {185, 0, 135, BORDER},           // top, right of the gap
+    {0, H - BORDER, 135, BORDER},    // bottom, left of the gap at 135-184
+    {185, H - BORDER, 135, BORDER},  // bottom, right of the gap
+    {0, 0, BORDER, 75},              // left, above the gap at 75-124
+    {0, 125, BORDER, 75},            // left, below the gap
+    {W - BORDER, 0, BORDER, 75},     // right, above the gap at 75-124
+    {W - BORDER, 125, BORDER, 75},   // right, below the gap
+    {150, 70, 20, 60},               // centre cross, upright
+    {120, 90, 80, 20},               // centre cross, crossbar
+    {80, 40, 16, 16},                // pillar, top left
+    {224, 40, 16, 16},               // pillar, top right
+    {80, 144, 16, 16},               // pillar, bottom left
+    {224, 144, 16, 16},              // pillar, bottom right
 };
 
 // Arena 2 "Level 2": corridors. Two long walls split the field into three
 // lanes joined by gates; the side walls are open at both lane ends.
 const std::vector<area> ARENA2 = {
-    {0, 0, W, BORDER}, {0, H - BORDER, W, BORDER},            // closed top and bottom
-    {0, 0, BORDER, 55}, {0, 80, BORDER, 40}, {0, 145, BORDER, 55},  // left: two gaps
-    {W - BORDER, 0, BORDER, 55}, {W - BORDER, 80, BORDER, 40},
-    {W - BORDER, 145, BORDER, 55},                            // right: two gaps
-    {60, 62, 80, 10}, {180, 62, 90, 10},                      // upper corridor wall
-    {50, 128, 90, 10}, {180, 128, 80, 10},                    // lower corridor wall
-    {155, 24, 10, 22}, {155, 154, 10, 22},                    // blocks in the outer lanes
-    {90, 88, 24, 24}, {206, 88, 24, 24},                      // cover in the middle lane
+    {0, 0, W, BORDER},              // top, closed
+    {0, H - BORDER, W, BORDER},     // bottom, closed
+    {0, 0, BORDER, 55},             // left, above the gap at 55-79
+    {0, 80, BORDER, 40},            // left, between the gaps
+    {0, 145, BORDER, 55},           // left, below the gap at 120-144
+    {W - BORDER, 0, BORDER, 55},    // right, above the gap at 55-79
+    {W - BORDER, 80, BORDER, 40},   // right, between the gaps
+    {W - BORDER, 145, BORDER, 55},  // right, below the gap at 120-144
+    {60, 62, 80, 10},               // upper corridor wall, left
+    {180, 62, 90, 10},              // upper corridor wall, right
+    {50, 128, 90, 10},              // lower corridor wall, left
+    {180, 128, 80, 10},             // lower corridor wall, right
+    {155, 24, 10, 22},              // block in the upper lane
+    {155, 154, 10, 22},             // block in the lower lane
+    {90, 88, 24, 24},               // cover in the middle lane, left
+    {206, 88, 24, 24},              // cover in the middle lane, right
 };
 
 // Arena 3 "Level 3": the fortress. A broken ring round the centre, corner
 // bastions, and openings at the four corners of the outer wall.
 const std::vector<area> ARENA3 = {
-    {40, 0, 240, BORDER}, {40, H - BORDER, 240, BORDER},      // top, bottom: corners open
-    {0, 40, BORDER, 120}, {W - BORDER, 40, BORDER, 120},      // left, right
-    {110, 50, 40, 8}, {170, 50, 40, 8},                       // ring, top
-    {110, 142, 40, 8}, {170, 142, 40, 8},                     // ring, bottom
-    {102, 50, 8, 35}, {102, 115, 8, 35},                      // ring, left
-    {210, 50, 8, 35}, {210, 115, 8, 35},                      // ring, right
-    {150, 90, 20, 20},                                        // the core
-    {60, 60, 12, 40}, {60, 60, 30, 12},                       // bastion, top left
-    {248, 100, 12, 40}, {230, 128, 30, 12},                   // bastion, bottom right
-    {248, 40, 12, 30}, {60, 130, 12, 30},                     // posts
-    {130, 20, 60, 8}, {130, 172, 60, 8},                      // screens above and below
+    {40, 0, 240, BORDER}, {40, H - BORDER, 240, BORDER},  // top, bottom: corners open
+    {0, 40, BORDER, 120}, {W - BORDER, 40, BORDER, 120},  // left, right
+    {110, 50, 40, 8},     {170, 50, 40, 8},               // ring, top
+    {110, 142, 40, 8},    {170, 142, 40, 8},              // ring, bottom
+    {102, 50, 8, 35},     {102, 115, 8, 35},              // ring, left
+    {210, 50, 8, 35},     {210, 115, 8, 35},              // ring, right
+    {150, 90, 20, 20},                                    // the core
+    {60, 60, 12, 40},     {60, 60, 30, 12},               // bastion, top left
+    {248, 100, 12, 40},   {230, 128, 30, 12},             // bastion, bottom right
+    {248, 40, 12, 30},    {60, 130, 12, 30},              // posts
+    {130, 20, 60, 8},     {130, 172, 60, 8},              // screens above and below
 };
 
 const std::vector<area> &arena_walls(int number) {
@@ -103,8 +118,8 @@ struct plating_look {
   int rivet;  // colour of the rivets
 };
 constexpr plating_look PLATING[ARENAS] = {
-    {STEEL, GREY + 11},  // arena 1: blue steel
-    {RUST, GOLD + 10},   // arena 2: rusty docks
+    {STEEL, GREY + 11},   // arena 1: blue steel
+    {RUST, GOLD + 10},    // arena 2: rusty docks
     {VIOLET, GOLD + 12},  // arena 3: the fortress
 };
 
@@ -112,9 +127,9 @@ constexpr plating_look PLATING[ARENAS] = {
 constexpr int PLATE_STEP = 4;  // the plates' own shade of the ramp
 int plating(const plating_look &look, int x, int y) {
   const int px = x % PLATE, py = y % PLATE;
-  if (px == 0 || py == 0) return shade(look.ramp, 2);   // seam
-  if (px == 2 && py == 2) return look.rivet;            // rivet
-  if (px == 1 || py == 1) return shade(look.ramp, 7);   // lit plate edge
+  if (px == 0 || py == 0) return shade(look.ramp, 2);  // seam
+  if (px == 2 && py == 2) return look.rivet;           // rivet
+  if (px == 1 || py == 1) return shade(look.ramp, 7);  // lit plate edge
   return shade(look.ramp, PLATE_STEP);
 }
 
@@ -154,7 +169,8 @@ BITMAP *make_arena(int number) {
       if (overlaps(wall, keep)) bad_arena(number, "a wall covers a start square or a panel");
 
   BITMAP *mask = new_bitmap(W, H);
-  for (const area &wall : walls) rectfill(mask, wall.x, wall.y, wall.x + wall.w - 1, wall.y + wall.h - 1, 1);
+  for (const area &wall : walls)
+    rectfill(mask, wall.x, wall.y, wall.x + wall.w - 1, wall.y + wall.h - 1, 1);
   BITMAP *bmp = new_bitmap(W, H);
   const plating_look &look = PLATING[number - 1];
   for (int y = 0; y < H; y++)

@@ -62,10 +62,20 @@ BITMAP *turned(BITMAP *map, facing to) {
     for (int x = 0; x < w; x++) {
       int nx = x, ny = y;
       switch (to) {
-        case facing::up: break;
-        case facing::down: nx = w - 1 - x; ny = h - 1 - y; break;
-        case facing::left: nx = y; ny = w - 1 - x; break;
-        case facing::right: nx = h - 1 - y; ny = x; break;
+        case facing::up:
+          break;
+        case facing::down:
+          nx = w - 1 - x;
+          ny = h - 1 - y;
+          break;
+        case facing::left:
+          nx = y;
+          ny = w - 1 - x;
+          break;
+        case facing::right:
+          nx = h - 1 - y;
+          ny = x;
+          break;
       }
       out->line[ny][nx] = map->line[y][x];
     }
@@ -135,8 +145,8 @@ void draw_big_text(BITMAP *bmp, const std::string &text, int centre_x, int y, in
     for (int my = 0; my < mask->h; my++)
       for (int mx = 0; mx < mask->w; mx++) {
         if (!mask->line[my][mx]) continue;
-        const int c = pass == 0 ? shadow_colour
-                                : row_colour[(my / rows_per_colour) % row_colour.size()];
+        const int c =
+            pass == 0 ? shadow_colour : row_colour[(my / rows_per_colour) % row_colour.size()];
         putpixel(bmp, left + mx + off, y + my + off, c);
       }
   }

@@ -90,7 +90,7 @@ constexpr const char *LOGO_X = R"(
 ####....####
 )";
 constexpr const char *LOGO_LETTERS[] = {LOGO_Z, LOGO_E, LOGO_L, LOGO_O, LOGO_X};
-constexpr int LOGO_GAP = 2;       // blank columns between letters
+constexpr int LOGO_GAP = 2;        // blank columns between letters
 constexpr int LOGO_DOUBLINGS = 2;  // the letters are blown up four times
 constexpr int LOGO_Y = 26;
 
@@ -101,11 +101,10 @@ const std::vector<int> CHROME_ROWS = {GLOW_WHITE,      GLOW_CYAN,       GLOW_ENE
                                       GLOW_ENERGY + 3, GLOW_ENERGY + 2, GLOW_ENERGY + 1,
                                       GLOW_PLASMA + 1, GLOW_PLASMA + 2, GLOW_PLASMA + 1,
                                       GLOW_PLASMA + 3, GLOW_PLASMA + 4, GLOW_PLASMA + 4};
-const std::vector<int> TITLE_ROWS = {GLOW_WHITE,      GLOW_WHITE,      GLOW_CYAN,
-                                     GLOW_ENERGY + 4, GLOW_ENERGY + 3, GLOW_ENERGY + 2,
-                                     GLOW_ENERGY + 1, GLOW_PLASMA + 1, GLOW_PLASMA + 2,
-                                     GLOW_PLASMA + 1, GLOW_PLASMA + 3, GLOW_PLASMA + 4,
-                                     GLOW_PLASMA + 4, GLOW_PLASMA + 3};
+const std::vector<int> TITLE_ROWS = {
+    GLOW_WHITE,      GLOW_WHITE,      GLOW_CYAN,       GLOW_ENERGY + 4, GLOW_ENERGY + 3,
+    GLOW_ENERGY + 2, GLOW_ENERGY + 1, GLOW_PLASMA + 1, GLOW_PLASMA + 2, GLOW_PLASMA + 1,
+    GLOW_PLASMA + 3, GLOW_PLASMA + 4, GLOW_PLASMA + 4, GLOW_PLASMA + 3};
 
 // Draws the name centred at centre_x with a dark outline and drop shadow.
 // Returns the height of the lettering.
@@ -233,8 +232,7 @@ BITMAP *make_round_mark(int player) {
     polygon(bmp, 4, inner, ramp + 3);
     draw_star(bmp, c, c, 17, 7, 4, shade(GOLD, 11), M_PI / 4);
   }
-  draw_big_text(bmp, player == 1 ? "1" : "2", c + 1, c - 8, 1, {ramp + 15, ramp + 14},
-                ramp + 1);
+  draw_big_text(bmp, player == 1 ? "1" : "2", c + 1, c - 8, 1, {ramp + 15, ramp + 14}, ramp + 1);
   return bmp;
 }
 
