@@ -1,7 +1,8 @@
 // The data file made by the asset builder: the catalogue the game checks,
 // and the conventions the game's rules rely on (colour 7 is wall in the
-// duel, start squares and edge openings in the arenas, the tiling campaign
-// background, the small font's width, clean sounds, one palette).
+// duel, start squares and edge openings in the arenas, walls that stop bolts
+// fired point-blank, the tiling campaign background, the small font's width,
+// clean sounds, one palette).
 #include <allegro.h>
 #include <gtest/gtest.h>
 
