@@ -286,21 +286,16 @@ TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
       << "the paused time did not count";
   for (const char *k : duel_keys) game.key_up(k);
 
-  // Every update of the window was one piece: the whole picture (or the
-  // pause marker), never a strip of it.
+  // Every update of the window was one piece: the whole picture, never a
+  // strip of it (the pause marker too is laid over a whole picture).
   ASSERT_TRUE(damage.watching()) << "no DAMAGE extension";
-  int whole = 0, parts = 0;
+  int updates = 0;
   for (const XRectangle &r : damage.drawn()) {
-    if (r.width == facts.width && r.height == facts.height)
-      whole++;
-    else if (r.width < facts.width / 2 && r.height < facts.height / 2 && r.x > 0 && r.y > 0)
-      parts++;  // the pause marker's box
-    else
-      ADD_FAILURE() << "a torn update: " << r.width << "x" << r.height << " at " << r.x << ","
-                    << r.y;
+    updates++;
+    EXPECT_TRUE(r.x == 0 && r.y == 0 && r.width == facts.width && r.height == facts.height)
+        << "a torn update: " << r.width << "x" << r.height << " at " << r.x << "," << r.y;
   }
-  EXPECT_GT(whole, 100);
-  EXPECT_EQ(parts, 1) << "the marker, once";
+  EXPECT_GT(updates, 100);
 
   game.close();
   EXPECT_EQ(game.wait_exit(), 0) << "closing the window ends the game";
