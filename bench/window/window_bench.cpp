@@ -14,6 +14,7 @@
 //   build/bench/zelox_window_bench [--benchmark_filter=...]
 #include <allegro.h>
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,9 +247,12 @@ void BM_WindowMenuCpu(benchmark::State &state) {
 }
 BENCHMARK(BM_WindowMenuCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
-// From a key event sent to the window to the X server's first drawing in it.
+// From a key event sent to the window to the X server's first drawing in it:
+// player 1 in a "Normal" duel, where nothing moves but what a key moves,
+// steps left or right.
 void BM_WindowKeyToScreen(benchmark::State &state) {
-  constexpr int PRESSES = 30;
+  constexpr int PRESSES = 40;
+  constexpr unsigned long DUEL_TIME = 16000;  // the duel's first frame is well past
   x_server x(DESKTOP_W, DESKTOP_H);
   if (!x.up()) {
     state.SkipWithError("no Xvfb");
@@ -257,44 +261,63 @@ void BM_WindowKeyToScreen(benchmark::State &state) {
   std::vector<double> latencies;
   for (auto _ : state) {
     const std::string dir = make_game_dir();
-    write_file(dir + "/script.txt", to_main_menu() + "600000 end\n");
+    // "Mehrspieler", "Level 1", "Normal".
+    write_file(dir + "/script.txt", to_main_menu() + press_at(13500, "down") +
+                                        press_at(14000, "B") + press_at(14500, "B") +
+                                        press_at(15000, "down") + press_at(15500, "B") +
+                                        "600000 end\n");
     window_game game(x, dir, {"--script", "script.txt", "--scale", "3"});
-    game.wait_for([](const std::vector<trace_event> &t) { return frame_count(t) >= 2; });
+    game.wait_for(
+        [](const std::vector<trace_event> &t) { return !t.empty() && t.back().time > DUEL_TIME; });
     Display *display = x.connection();
     int damage_base = 0, error = 0;
     XDamageQueryExtension(display, &damage_base, &error);
     Damage damage = XDamageCreate(display, game.window(), XDamageReportRawRectangles);
-    for (int i = 0; i < PRESSES; i++) {
-      const char *name = i % 2 ? "Up" : "Down";
+    auto send = [&](const char *name, int type, long mask) {
       XEvent key{};
-      key.xkey.type = KeyPress;
+      key.xkey.type = type;
       key.xkey.window = game.window();
       key.xkey.root = DefaultRootWindow(display);
       key.xkey.display = display;
       key.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym(name));
       key.xkey.same_screen = True;
+      key.xkey.x = key.xkey.y = key.xkey.x_root = key.xkey.y_root = 1;
+      XSendEvent(display, game.window(), True, mask, &key);
+      XFlush(display);
+    };
+    for (int i = 0; i < PRESSES; i++) {
+      const char *name = i % 2 ? "Left" : "Right";
+      sleep_ms(200);  // the last step's drawing is done
       XSync(display, False);
       while (XPending(display)) {
         XEvent drop;
         XNextEvent(display, &drop);
       }
       const auto sent = wall::now();
-      XSendEvent(display, game.window(), True, KeyPressMask, &key);
-      XFlush(display);
-      for (;;) {
+      send(name, KeyPress, KeyPressMask);
+      bool drawn = false;
+      while (!drawn && wall::now() - sent < std::chrono::seconds(1)) {
+        if (!XPending(display)) {
+          pollfd connection{ConnectionNumber(display), POLLIN, 0};
+          poll(&connection, 1, 10);
+          continue;
+        }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == damage_base + XDamageNotify) break;
+        drawn = event.type == damage_base + XDamageNotify;
       }
-      latencies.push_back(std::chrono::duration<double, std::milli>(wall::now() - sent).count());
-      key.xkey.type = KeyRelease;
-      XSendEvent(display, game.window(), True, KeyReleaseMask, &key);
-      XFlush(display);
-      sleep_ms(100);  // the menu waits for the stick to be let go
+      send(name, KeyRelease, KeyReleaseMask);
+      if (drawn)
+        latencies.push_back(std::chrono::duration<double, std::milli>(wall::now() - sent).count());
     }
     XDamageDestroy(display, damage);
   }
+  if (latencies.empty()) {
+    state.SkipWithError("no key reached the window");
+    return;
+  }
   std::sort(latencies.begin(), latencies.end());
+  state.counters["answered"] = static_cast<double>(latencies.size());
   state.counters["p50_ms"] = latencies[latencies.size() / 2];
   state.counters["max_ms"] = latencies.back();
 }

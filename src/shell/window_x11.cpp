@@ -182,7 +182,11 @@ bool x11_show_picture(BITMAP *picture, const RGB *palette, int factor, int left,
     XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, image, left, top, left, top, w, h, False);
   else
     XPutImage(_xwin.display, _xwin.window, _xwin.gc, image, left, top, left, top, w, h);
-  XFlush(_xwin.display);
+  // Waits until the X server has taken the picture: with shared memory it
+  // reads the image only when it gets to the request, so the next frame must
+  // not be written before, and a flush alone was seen to leave the picture
+  // waiting until the next request.
+  XSync(_xwin.display, False);
   x11_unlock();
   return true;
 }
