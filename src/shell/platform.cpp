@@ -3,10 +3,12 @@
 // headless implementation.
 #include "platform.h"
 
+#include <limits.h>
 #include <loadpng.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -249,10 +251,17 @@ void sys_exec_menu_program() {
     std::fclose(trace_file);
     trace_file = nullptr;
   }
-  std::string::size_type cut = path.rfind('/');
-  std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
-  if (chdir(dir.c_str()) != 0) return;
-  execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+  // The path is made absolute before the change of directory, so that a
+  // relative one ("sub/prog") still names the same program afterwards.
+  std::string program = path;
+  char here[PATH_MAX];
+  if (!program.empty() && program[0] != '/' && getcwd(here, sizeof here))
+    program = std::string(here) + "/" + program;
+  std::string::size_type cut = program.rfind('/');
+  std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : program.substr(0, cut));
+  if (chdir(dir.c_str()) == 0) execl(program.c_str(), path.c_str(), static_cast<char *>(nullptr));
+  std::fprintf(stderr, "zelox: cannot start the menu program %s: %s\n", path.c_str(),
+               std::strerror(errno));
 }
 
 void sys_fail(int status) { platform_quit(status); }
