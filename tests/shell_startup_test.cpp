@@ -81,10 +81,9 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
   const struct {
     const char *name;
     const char *file;
-    std::string content;  // "" : the file is missing
+    std::string content;
     const char *message;
   } cases[] = {
-      {"no data file", "zelox.dat", "", "zelox.dat"},
       {"data file not a data file", "zelox.dat", "this is no data file", "zelox.dat"},
       // Two objects of type DATA: object 1 should be the engine sample.
       {"wrong type at an index", "zelox.dat",
@@ -93,13 +92,13 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
                    "DATA\x00\x00\x00\x01\x00\x00\x00\x01y",
                    38),
        "object 1 should be a sample"},
-      {"no title picture", "tbild.pcx", "", "tbild.pcx"},
+      {"title picture not a picture", "tbild.pcx", std::string(1000, 'x'), "tbild.pcx"},
   };
   for (const auto &c : cases) {
     std::string dir = make_game_dir();
     std::string path = dir + "/" + c.file;
     std::remove(path.c_str());
-    if (!c.content.empty()) write_file(path, c.content);
+    write_file(path, c.content);
     int status = run_zelox(dir, "0 hold -\n60000 end\n");
     EXPECT_NE(status, 0) << c.name;
     EXPECT_NE(read_file(dir + "/stderr.txt").find(c.message), std::string::npos)

@@ -80,6 +80,14 @@ std::string data_path(const char *name) {
   return options.data_dir.empty() ? name : options.data_dir + "/" + name;
 }
 
+std::string absolute_data_dir() {
+  std::string dir = options.data_dir.empty() ? "." : options.data_dir;
+  char resolved[PATH_MAX];
+  if (realpath(dir.c_str(), resolved)) return resolved;
+  make_absolute(dir, current_dir());
+  return dir;
+}
+
 std::string player_data_dir() {
   std::string base = base_dir("XDG_DATA_HOME", ".local/share");
   return base.empty() ? "" : base + "/" + GAME_DIR_NAME;

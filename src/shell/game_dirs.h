@@ -13,6 +13,8 @@
 // The path under which the data file `name` is read: in --data's directory,
 // else as is (the working directory).
 std::string data_path(const char *name);
+// The directory data_path reads from, as an absolute path (for messages).
+std::string absolute_data_dir();
 
 // $XDG_DATA_HOME/zelox, or ~/.local/share/zelox when XDG_DATA_HOME is unset,
 // empty or not absolute. Empty when no home directory can be found.

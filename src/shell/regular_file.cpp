@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-constexpr size_t READ_CHUNK = 1 << 16;  // bytes asked for by one read
 constexpr size_t BYTES_PER_MB = 1 << 20;
 
 // What a path that is no regular file holds instead.
@@ -27,18 +27,21 @@ std::string size_text(size_t bytes) {
                                    : std::to_string(bytes) + " bytes";
 }
 
-// Reads everything up to limit + 1 bytes, so that a file grown since fstat
-// is still caught as too large.
-bool read_all(int fd, size_t limit, std::string &bytes) {
-  bytes.clear();
-  char buffer[READ_CHUNK];
-  while (bytes.size() <= limit) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+// Reads everything up to limit + 1 bytes straight into bytes, sized for the
+// file as fstat saw it, so that a file grown since is still caught as too
+// large.
+bool read_all(int fd, size_t expected, size_t limit, std::string &bytes) {
+  bytes.assign(expected + 1, '\0');
+  size_t got = 0;
+  while (got <= limit) {
+    if (got == bytes.size()) bytes.resize(std::min(2 * bytes.size(), limit + 1));
+    ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
+  bytes.resize(got);
   return true;
 }
 
@@ -62,7 +65,7 @@ bool read_regular_file(const std::string &path, size_t limit, std::string &bytes
   } else if (static_cast<unsigned long long>(info.st_size) > limit) {
     error = "larger than " + size_text(limit);
     errno = EFBIG;
-  } else if (!read_all(fd, limit, bytes)) {
+  } else if (!read_all(fd, static_cast<size_t>(info.st_size), limit, bytes)) {
     error = std::strerror(errno);
   } else if (bytes.size() > limit) {
     error = "larger than " + size_text(limit);
