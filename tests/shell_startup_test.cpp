@@ -1,6 +1,7 @@
 // Start-up, the two prompts, the title and the refusal of bad resources,
 // through the real binary and the scripted runner.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -107,4 +108,16 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
     EXPECT_NE(log.find(" Error: "), std::string::npos) << c.name;
     EXPECT_NE(log.find(c.message), std::string::npos) << c.name;
   }
+}
+
+TEST(StartUp, FailedWritesOfTheLogAndTheTraceAreReportedOnce) {
+  std::string dir = make_game_dir();
+  ASSERT_EQ(symlink("/dev/full", (dir + "/log.txt").c_str()), 0);  // every write fails
+  int status = run_zelox(dir, script_to_main_menu() + "14000 end\n", "--trace /dev/full");
+  EXPECT_EQ(status, 0) << "the game goes on without them";
+  std::string err = read_file(dir + "/stderr.txt");
+  EXPECT_EQ(count_lines_with(err, "zelox: cannot write log.txt: No space left on device"), 1)
+      << err;
+  EXPECT_EQ(count_lines_with(err, "zelox: cannot write the trace /dev/full: No space left"), 1)
+      << err;
 }

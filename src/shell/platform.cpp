@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,29 @@ std::function<unsigned(unsigned)> input_hook;  // tests may steer the pad
 FILE *trace_file = nullptr;                    // --trace, if given
 unsigned long frames_presented = 0;            // frames since the run began
 PALETTE screen_palette;                        // the screen palette as last set
+
+bool trace_failed = false;  // a failed write of the trace has been reported
+
+// Reports the first failed write of the trace; the run goes on.
+void note_trace_result(int result) {
+  if (result >= 0 || trace_failed) return;
+  trace_failed = true;
+  std::fprintf(stderr, "zelox: cannot write the trace %s: %s\n", options.trace_path.c_str(),
+               std::strerror(errno));
+}
+
+// One line of the trace.
+__attribute__((format(printf, 1, 2))) void trace_line(const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  note_trace_result(std::vfprintf(trace_file, format, arguments));
+  va_end(arguments);
+}
+
+void close_trace() {
+  if (trace_file) note_trace_result(std::fclose(trace_file));
+  trace_file = nullptr;
+}
 
 unsigned long palette_crc(const RGB *pal) {
   unsigned char bytes[PAL_SIZE * 3];
@@ -143,8 +167,7 @@ unsigned long platform_next_event_time() {
 unsigned long platform_last_event_time() { return script.empty() ? 0 : script.back().time; }
 
 void platform_quit(int status) {
-  if (trace_file) std::fclose(trace_file);
-  trace_file = nullptr;
+  close_trace();
   backend->allegro_exit();
   std::exit(status);
 }
@@ -188,13 +211,13 @@ void sys_poll_joystick() {
 
 void sys_play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) {
   if (trace_file)
-    std::fprintf(trace_file, "%lu play %d %d %d %d %d\n", backend->now(), sample_index(sample),
-                 volume, pan, frequency, loop);
+    trace_line("%lu play %d %d %d %d %d\n", backend->now(), sample_index(sample), volume, pan,
+               frequency, loop);
   backend->play_sample(sample, volume, pan, frequency, loop);
 }
 
 void sys_stop_sample(SAMPLE *sample) {
-  if (trace_file) std::fprintf(trace_file, "%lu stop %d\n", backend->now(), sample_index(sample));
+  if (trace_file) trace_line("%lu stop %d\n", backend->now(), sample_index(sample));
   backend->stop_sample(sample);
 }
 
@@ -205,7 +228,7 @@ void sys_set_volume(int digital, int midi) { backend->set_volume(digital, midi);
 void sys_set_palette(const RGB *pal) {
   if (std::memcmp(pal, screen_palette, sizeof screen_palette) == 0) return;
   std::memcpy(screen_palette, pal, sizeof screen_palette);
-  if (trace_file) std::fprintf(trace_file, "%lu palette %08lx\n", backend->now(), palette_crc(pal));
+  if (trace_file) trace_line("%lu palette %08lx\n", backend->now(), palette_crc(pal));
   backend->show_palette(screen_palette);
 }
 
@@ -235,8 +258,7 @@ void sys_fade_out(int speed) {
 void sys_frame_presented() {
   frames_presented++;
   if (trace_file)
-    std::fprintf(trace_file, "%lu frame %lu %08lx\n", backend->now(), frames_presented,
-                 screen_crc());
+    trace_line("%lu frame %lu %08lx\n", backend->now(), frames_presented, screen_crc());
   backend->frame_presented();
 }
 
@@ -247,9 +269,8 @@ void sys_allegro_exit() { backend->allegro_exit(); }
 void sys_exec_menu_program() {
   const std::string &path = options.menu_program;
   if (trace_file) {
-    std::fprintf(trace_file, "%lu exec %s\n", backend->now(), path.c_str());
-    std::fclose(trace_file);
-    trace_file = nullptr;
+    trace_line("%lu exec %s\n", backend->now(), path.c_str());
+    close_trace();
   }
   // The path is made absolute before the change of directory, so that a
   // relative one ("sub/prog") still names the same program afterwards.
