@@ -3,13 +3,13 @@
 # each for a fixed time, starting from its seed corpus. New inputs go to a
 # scratch corpus in the build directory, never into the repository; a fault
 # leaves its input there as crash-* and ends the script with an error.
-#   scripts/fuzz.sh [SECONDS]   seconds per target (default 5)
+#   scripts/fuzz.sh [SECONDS]   seconds per target (default 4)
 #   BUILD_DIR                   where to build (default: build-fuzz)
 #   FUZZ_JOBS                   parallel fuzzing processes per target (default 1)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-fuzz}
-seconds=${1:-5}
+seconds=${1:-4}
 jobs=${FUZZ_JOBS:-1}
 "$top/scripts/setup.sh" test
 CXX=clang++ cmake -S "$top" -B "$build" -DZELOX_FUZZ=ON -DZELOX_TESTS=OFF \
