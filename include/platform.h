@@ -59,6 +59,10 @@ void sys_install_sound();
 // The game's only clock: sleeps ms milliseconds (advances the virtual clock
 // headless). Timer callbacks and scripted input take effect here.
 void sys_rest(unsigned ms);
+// The level pass's rest: at least ms, and as long as it takes to hold the
+// passes to the player's pace (passes per second), counted from the start of
+// one pass to the start of the next, whatever the work in between.
+void sys_pass_rest(unsigned ms);
 // Installs (or re-times) a once-every-ms callback, as Allegro's install_int.
 void sys_install_int(void (*callback)(), int ms);
 // Removes a callback; nothing happens when it is not installed.
@@ -69,6 +73,9 @@ unsigned sys_random_seed();
 // --- Input ----------------------------------------------------------------
 // Refreshes joy[0] (the pad) from the keyboard, a gamepad or the script.
 void sys_poll_joystick();
+// The controls (control_bit) held at the last poll: the pad's and the four
+// duel keys, which the duel reads from here, never from Allegro's `key`.
+unsigned sys_polled_controls();
 
 // --- Sound ----------------------------------------------------------------
 void sys_play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop);

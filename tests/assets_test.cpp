@@ -1,17 +1,22 @@
 // The data file made by the asset builder: the catalogue the game checks,
 // and the conventions the game's rules rely on (colour 7 is wall in the
-// duel, start squares and edge openings in the arenas, the tiling campaign
-// background, the small font's width, clean sounds, one palette).
+// duel, start squares and edge openings in the arenas, walls that stop bolts
+// fired point-blank, the tiling campaign background, the small font's width,
+// clean sounds, one palette).
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data_index.h"
+#include "duel.h"
+#include "duel_support.h"
+#include "platform.h"
 #include "shell.h"
 #include "test_support.h"
 
@@ -106,6 +111,133 @@ TEST_F(AssetsTest, ArenasHaveWallsOpenStartsAndEdgeOpenings) {
             count_colour(dat_bitmap(DAT_ARENA2), 0, 0, PLAY_W, PLAY_H, WALL));
   EXPECT_NE(count_colour(dat_bitmap(DAT_ARENA2), 0, 0, PLAY_W, PLAY_H, WALL),
             count_colour(dat_bitmap(DAT_ARENA3), 0, 0, PLAY_W, PLAY_H, WALL));
+}
+
+// ---- Walls stop bolts fired point-blank ----------------------------------------
+// The duel tests a new bolt only after its first move, so the pixels of its
+// start square are never tested. A ship held against a wall stands one pixel
+// off it, or touches it when it slid in from round a corner, and one step
+// back it is two pixels off: a bolt fired from any of these places starts on
+// the wall and must meet colour 7 at its first tested place, or it flies on
+// inside the wall (and out of the play area through an outer wall).
+
+// A ship's top-left corner.
+struct spot {
+  int x, y;
+};
+
+// Player 1's controls for DIR_UP..DIR_RIGHT.
+constexpr unsigned MOVE_CONTROL[DIRECTIONS] = {0, CTL_UP, CTL_DOWN, CTL_LEFT, CTL_RIGHT};
+
+// Corners a ship can have: wrap-around keeps them within these bounds.
+constexpr int REACH_LOW = -5, REACH_HIGH_X = 315, REACH_HIGH_Y = 195;
+constexpr int FAR_AWAY = -1000;  // player 2's corner, out of every test's reach
+
+class ArenaWalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_headless_game();
+    press(0);
+    place(1, FAR_AWAY, FAR_AWAY, DIR_UP);
+    duel.player[0].bolt_direction = DIR_NONE;
+  }
+  // The arena as presented: the duel reads walls from the screen.
+  static void present_arena(int object) {
+    clear_bitmap(screen);
+    blit(dat_bitmap(object), screen, 0, 0, 0, PLAY_AREA_ROW, PLAY_W, PLAY_H);
+  }
+};
+
+// Every corner player 1's ship reaches from the two start squares with the
+// duel's own movement and wrap-around, one direction at a time.
+std::vector<spot> reachable_spots() {
+  const int columns = REACH_HIGH_X - REACH_LOW + 1, rows = REACH_HIGH_Y - REACH_LOW + 1;
+  std::vector<bool> seen(columns * rows, false);
+  std::vector<spot> all, frontier;
+  auto visit = [&](spot s, std::vector<spot> &into) {
+    const int i = (s.y - REACH_LOW) * columns + (s.x - REACH_LOW);
+    if (seen[i]) return;
+    seen[i] = true;
+    into.push_back(s);
+    all.push_back(s);
+  };
+  for (int p = 0; p < DUEL_PLAYERS; p++) visit({START_X[p], START_Y[p]}, frontier);
+  while (!frontier.empty()) {
+    std::vector<spot> next;
+    for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
+      press(MOVE_CONTROL[d]);
+      for (const spot &s : frontier) {
+        place(0, s.x, s.y, d);
+        move_player(0);
+        wrap_player(0);
+        visit({duel.player[0].x, duel.player[0].y}, next);
+      }
+    }
+    frontier.swap(next);
+  }
+  press(0);
+  return all;
+}
+
+bool wall_in_square(int x, int y) {
+  for (int j = 0; j < BOLT_SIZE; j++)
+    for (int i = 0; i < BOLT_SIZE; i++)
+      if (wall_pixel(x + i, y + j)) return true;
+  return false;
+}
+
+// Point-blank shots of one arena, fired from every reachable spot in every
+// direction whose bolt starts on a wall (colour 7 in its start square), and
+// those of them that stop at their first test.
+struct point_blank_shots {
+  int reachable = 0;
+  int fired = 0;
+  int fired_facing[DIRECTIONS] = {};  // by the direction fired in
+  int stopped = 0;
+  std::string first_misses;  // a few of the shots that flew on, for the message
+};
+
+point_blank_shots fire_point_blank(const std::vector<spot> &spots) {
+  constexpr int MISSES_SHOWN = 5;
+  point_blank_shots shots;
+  shots.reachable = static_cast<int>(spots.size());
+  press(CTL_L);  // player 1's bolt
+  duel_player &me = duel.player[0];
+  for (const spot &s : spots)
+    for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
+      place(0, s.x, s.y, d);
+      me.bolt_direction = DIR_NONE;
+      fire_bolt(0);
+      if (!wall_in_square(me.bolt_x, me.bolt_y)) continue;
+      shots.fired++;
+      shots.fired_facing[d]++;
+      fly_bolt(0);
+      if (me.bolt_direction == DIR_NONE) {
+        shots.stopped++;
+      } else if (shots.fired - shots.stopped <= MISSES_SHOWN) {
+        std::ostringstream miss;
+        miss << " ship (" << s.x << ", " << s.y << ") facing " << d << ";";
+        shots.first_misses += miss.str();
+      }
+    }
+  press(0);
+  return shots;
+}
+
+TEST_F(ArenaWalls, BoltsFiredPointBlankIntoAWallStopAtTheirFirstTest) {
+  for (int i = DAT_ARENA1; i <= DAT_ARENA3; i++) {
+    SCOPED_TRACE("arena object " + std::to_string(i));
+    present_arena(i);
+    const point_blank_shots shots = fire_point_blank(reachable_spots());
+    const std::string arena = "arena" + std::to_string(i - DAT_ARENA1 + 1);
+    RecordProperty(arena + "_reachable_spots", shots.reachable);
+    RecordProperty(arena + "_point_blank_shots", shots.fired);
+    // The ships roam the whole arena and meet walls on every side.
+    EXPECT_GT(shots.reachable, 10000);
+    for (int d = DIR_UP; d <= DIR_RIGHT; d++)
+      EXPECT_GT(shots.fired_facing[d], 100) << "facing " << d;
+    EXPECT_EQ(shots.stopped, shots.fired) << "flew on:" << shots.first_misses;
+  }
 }
 
 TEST_F(AssetsTest, ScrollBackgroundJoinsTopToBottom) {

@@ -244,12 +244,16 @@ TEST(CampaignFlow, ANewGameThatCannotBeSavedIsToldAndWaitsForAButton) {
   destroy_bitmap(expected);
 }
 
-TEST(CampaignFlow, ROrLHeldWhenALevelStartsLeavesBeforeItsFirstPass) {
+// "R" or "L" still held from the slot menu when the level starts is no
+// command: the level waits until it is let go and is played; a new press
+// during the level leaves it, with nothing saved.
+TEST(CampaignFlow, ROrLHeldIntoALevelIsNoCommandAPressDuringItLeaves) {
   for (const char *quit : {"R", "L"}) {
     SCOPED_TRACE(quit);
     const std::string saved = slot_resuming_at(2, 4321, 2);
-    const std::string script =
-        to_slot_menu() + press(13800, std::string("B,") + quit) + at(15000, "end");
+    const std::string script = to_slot_menu() + at(13800, std::string("hold B,") + quit) +
+                               at(14000, "hold " + std::string(quit)) + at(14600, "hold -") +
+                               press(16000, quit) + at(17000, "end");
     const run_result r =
         run(script, [&](const std::string &dir) { write_file(dir + "/slot1.dat", saved); });
     const std::vector<trace_event> &t = r.trace;
@@ -257,9 +261,15 @@ TEST(CampaignFlow, ROrLHeldWhenALevelStartsLeavesBeforeItsFirstPass) {
     const size_t level_start = next_index(t, 0, engine_started);
     const size_t menu = next_index(t, level_start, engine_stopped);
     ASSERT_LT(menu, t.size()) << "back at the main menu";
-    EXPECT_EQ(count_between(t, level_start, menu, is_frame), 0) << "a pass was played";
-    EXPECT_EQ(count_between(t, level_start, t.size(), is_palette), 0) << "cycling after leaving";
-    EXPECT_GT(count_between(t, menu, t.size(), is_frame), 0);
+    const std::vector<unsigned long> passes = times_of(t, is_frame);
+    const auto first_pass = std::find_if(passes.begin(), passes.end(), [&](unsigned long time) {
+      return time > t[level_start].time;
+    });
+    ASSERT_NE(first_pass, passes.end());
+    EXPECT_GE(*first_pass, 14600u) << "the level waited for the button to be let go";
+    EXPECT_GE(t[menu].time, 16000u) << "the press during the level left it";
+    EXPECT_LT(t[menu].time, 16100u);
+    EXPECT_EQ(count_between(t, menu, t.size(), is_palette), 0) << "cycling after leaving";
     EXPECT_EQ(read_file(r.dir + "/slot1.dat"), saved);
   }
 }

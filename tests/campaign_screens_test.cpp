@@ -248,6 +248,44 @@ TEST_F(campaign_screens, winning_level_3_leads_through_the_credits_into_the_boss
   EXPECT_EQ(frames_at_boss - frames_at_saved, 1101u + 1 + 1);
 }
 
+// A shoulder button held over from the screen before is no command for the
+// next level, which waits until it is let go: the save's message answered
+// with "B" and "R" together leads into level 3, and the credits sped up with
+// "L" to their very end lead into the boss fight. A press made during the
+// level still leaves it.
+TEST_F(campaign_screens,
+       a_shoulder_button_held_from_the_screen_before_is_no_command_for_the_level) {
+  write_file("slot1.dat", slot_bytes({5000, 1, 10, 50, 1, 0, 0}));
+  campaign_player player(1);
+  constexpr int PASSES_PLAYED = 20;
+  int level_3_passes = 0, boss_passes = 0, l_polls_at_boss_start = 0;
+  platform_set_input_hook([&](unsigned) {
+    const unsigned controls = player.controls();
+    switch (player.screen()) {
+      case campaign_screen::won_level:
+        return controls & CTL_B ? controls | CTL_R : controls;
+      case campaign_screen::credits:
+        // Between levels: before level 3 nothing; before the boss "L" from
+        // the roll's first step until well into the boss level's wait.
+        if (level != LEVEL_BOSS) return 0u;
+        if (mission_state.boss_active && ++l_polls_at_boss_start > PASSES_PLAYED) return 0u;
+        return static_cast<unsigned>(CTL_L);
+      case campaign_screen::level:
+        if (level == 2 || (level == 3 && ++level_3_passes == PASSES_PLAYED)) win_level();
+        if (level == LEVEL_BOSS && ++boss_passes == PASSES_PLAYED)
+          return static_cast<unsigned>(CTL_R);
+        return 0u;
+      default:
+        return controls;
+    }
+  });
+  run_campaign();
+  EXPECT_EQ(level_3_passes, PASSES_PLAYED) << "level 3 was played after the save's B and R";
+  EXPECT_GT(l_polls_at_boss_start, PASSES_PLAYED) << "L was still held when the boss level began";
+  EXPECT_EQ(boss_passes, PASSES_PLAYED) << "the boss was fought until R";
+  EXPECT_EQ(level, LEVEL_BOSS);
+}
+
 TEST_F(campaign_screens, a_level_won_while_the_ship_explodes_is_saved_and_the_next_one_ends_it) {
   write_file("slot1.dat", slot_bytes({5000, 0, 10, 50, 2, 0, 0}));
   bool armed = false;

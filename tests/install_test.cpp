@@ -1,5 +1,6 @@
 // The installation: `cmake --install` into a scratch DESTDIR lays out the
-// command, its data, the desktop entry, the icons and the manual page; the
+// command, its data, the desktop entry, the icons, the manual page and the
+// AppStream metainfo, which launches the installed desktop entry; the
 // installed command plays in the player's own data directory and writes
 // nothing beside the installed data; the desktop entry and the manual page
 // pass their validators; the player's directories follow the XDG variables.
@@ -26,6 +27,8 @@ namespace {
 constexpr const char *PREFIX = "/usr";
 constexpr const char *INSTALLED_COMMAND = "/usr/games/zelox";
 constexpr const char *INSTALLED_DATA = "/usr/share/games/zelox";
+constexpr const char *INSTALLED_DESKTOP_ENTRY = "/usr/share/applications/zelox.desktop";
+constexpr const char *INSTALLED_METAINFO = "/usr/share/metainfo/io.github.zelox.zelox.metainfo.xml";
 constexpr int ICON_SIZES[] = {32, 48, 64, 128};
 constexpr int PNG_RGBA = 6;  // PNG colour type with an alpha channel
 
@@ -121,11 +124,11 @@ std::string mode_of(const std::string &path) {
 
 }  // namespace
 
-TEST(Install, LaysOutTheCommandDataDesktopEntryIconsAndManPage) {
+TEST(Install, LaysOutTheCommandDataDesktopEntryIconsManPageAndMetainfo) {
   std::string dest = install_build();
   for (const std::string file :
        {"/usr/games/zelox", "/usr/share/games/zelox/zelox.dat", "/usr/share/games/zelox/tbild.pcx",
-        "/usr/share/applications/zelox.desktop", "/usr/share/man/man6/zelox.6"})
+        INSTALLED_DESKTOP_ENTRY, "/usr/share/man/man6/zelox.6", INSTALLED_METAINFO})
     EXPECT_TRUE(fs::is_regular_file(dest + file)) << file;
   EXPECT_EQ(access((dest + INSTALLED_COMMAND).c_str(), X_OK), 0);
   for (int size : ICON_SIZES) {
@@ -136,6 +139,20 @@ TEST(Install, LaysOutTheCommandDataDesktopEntryIconsAndManPage) {
     EXPECT_EQ(h.height, size) << icon;
     EXPECT_EQ(h.colour_type, PNG_RGBA) << icon;
   }
+}
+
+// Software centres find the game through the metainfo: it must launch the
+// desktop entry that is installed and name the installed command.
+TEST(Install, MetainfoLaunchesTheInstalledDesktopEntryAndCommand) {
+  std::string dest = install_build();
+  std::string metainfo = read_file(dest + INSTALLED_METAINFO);
+  std::string desktop_id = fs::path(INSTALLED_DESKTOP_ENTRY).filename().string();
+  std::string command = fs::path(INSTALLED_COMMAND).filename().string();
+  EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + desktop_id + "</launchable>"),
+            std::string::npos);
+  EXPECT_NE(metainfo.find("<binary>" + command + "</binary>"), std::string::npos);
+  EXPECT_NE(read_file(dest + INSTALLED_DESKTOP_ENTRY).find("\nExec=" + command + "\n"),
+            std::string::npos);
 }
 
 TEST(Install, InstalledCommandPlaysInThePlayersDataDirectory) {

@@ -8,6 +8,7 @@
 
 #include "level_fixture.h"
 #include "pad_sequence.h"
+#include "run_options.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST_F(level_ship_test, the_destroyed_ships_explosion_ends_the_campaign_after_35
     const unsigned long time = sys_now_ms();
     const unsigned long frames = sys_frames_presented();
     ASSERT_TRUE(run_level_pass()) << "pass " << pass;
-    ASSERT_EQ(sys_now_ms() - time, LEVEL_PASS_REST_MS);
+    ASSERT_EQ(sys_now_ms() - time, 1000u / options.pace);  // one pass at the pace
     ASSERT_EQ(sys_frames_presented() - frames, 1u);
     ASSERT_EQ(mission_state.explosion_timer, pass + 1);
     ASSERT_EQ(player_down, 1);

@@ -94,6 +94,18 @@ TEST_F(Settings, KeyLinesReplaceTheKeysOfTheirControl) {
     EXPECT_EQ(with_key(c.scancode), c.control) << "scancode " << c.scancode;
 }
 
+// Alt+Enter switches full screen, so Enter is no "B" while Alt is held.
+TEST_F(Settings, EnterWithAltHeldIsTheWindowsNotTheB) {
+  EXPECT_EQ(with_key(KEY_ENTER), CTL_B);
+  for (int alt : {KEY_ALT, KEY_ALTGR}) {
+    key[alt] = key[KEY_ENTER] = 1;
+    EXPECT_EQ(keyboard_held() & CTL_B, 0u);
+    key[KEY_SPACE] = 1;  // another key of "B" still is one
+    EXPECT_EQ(keyboard_held() & CTL_B, static_cast<unsigned>(CTL_B));
+    key[alt] = key[KEY_ENTER] = key[KEY_SPACE] = 0;
+  }
+}
+
 TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
   // The documented defaults of a common pad.
   const struct {
@@ -122,7 +134,7 @@ TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
 TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
   const char *bad_lines[] = {
       "scale = 9",       "scale = big",   "fullscreen = maybe",
-      "key Q = SPACE",   "key DEL = X",   "key B = SPACE NOPE",
+      "key Q = SPACE",   "pace = 300",    "key B = SPACE NOPE",
       "button B = 32",   "button B = -1", "volume = 3",
       "just some words", "key B =",       "key = SPACE",
   };

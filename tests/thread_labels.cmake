@@ -1,6 +1,7 @@
 # Labels the tests that run real threads (the window's presenter, a timer
 # thread) "threads" once gtest has listed them.
-set_tests_properties(Window.ShowsTheMainMenuTakesKeysAndClosesCleanly
-                     Window.DuelChargesLasersOnTheTimerThread
+set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
+                     Window.SignalsEndTheGameCleanly
+                     Window.OnASmallDesktopWithAWindowManager
                      DuelTimer.TickOnItsOwnThreadDuringPlay
-                     PROPERTIES LABELS threads RUN_SERIAL ON)
+                     PROPERTIES LABELS threads)

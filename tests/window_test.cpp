@@ -1,13 +1,26 @@
-// The game in a real window (under Xvfb in CI): keys sent to the window
-// reach the pad, the screen shows the main menu scaled up, and closing the
-// window ends the game with status 0. Skipped without an X display.
+// The game in a real window, as players run it, on private X servers (Xvfb,
+// with openbox where a window manager matters). Each test waits for what
+// the game's trace shows and presses keys as a person does.
+//
+// - One session through the menus into a "Techno" duel: the window's class,
+//   icon and size on a 1080p desktop; the main menu scaled; every frame of
+//   "LEVELS" equal to the headless game's; the duel's keys, lasers charged
+//   on Allegro's timer thread; the pause; every window update in one piece;
+//   the close button.
+// - Ctrl+C, kill and a hang-up end the game with the shell's status.
+// - On a small desktop with a window manager: the scale that fits, a scale
+//   that does not fit lowered, the pause on lost focus and on minimising,
+//   full screen and its switch.
+// - Without an X server: a message that says what to do.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -15,162 +28,417 @@
 #include "platform.h"
 #include "shell.h"
 #include "test_support.h"
+#include "trace_reader.h"
+#include "window_session.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
-constexpr int SCALE = 2;
+constexpr int DESKTOP_W = 1920, DESKTOP_H = 1080;  // a 1080p screen: scale 4
+constexpr int BIG_SCALE = 4;
+constexpr int SMALL_W = 1280, SMALL_H = 720;  // a small screen: scale 2
+constexpr int SMALL_SCALE = 2;
+constexpr unsigned long DUEL_CHARGE_MS = 16000;  // a laser is full 16 ticks after the start
+constexpr int PAUSE_LOOK_MS = 1500;              // how long a pause is watched for standstill
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// ---- The headless game's frames of the menus --------------------------------------------
 
-// Finds the top-level window called "Zelox", 0 when there is none.
-Window find_window(Display *display, Window under) {
-  char *name = nullptr;
-  if (XFetchName(display, under, &name) && name) {
-    bool match = std::string(name) == "Zelox";
-    XFree(name);
-    if (match) return under;
+// CRCs of the frames of each menu with its cursor on entries 1, 2 and 3, as
+// the headless game shows them.
+struct menu_frames {
+  std::string main_menu[3], levels[3], modes[3];
+};
+
+std::string press_at(unsigned long t, const char *controls) {
+  return std::to_string(t) + " hold " + controls + "\n" + std::to_string(t + 100) + " hold -\n";
+}
+
+// The last frame CRC at or before time t.
+std::string frame_at(const std::vector<trace_event> &trace, unsigned long t) {
+  std::string crc;
+  for (const trace_event &e : trace)
+    if (e.what == "frame" && e.time <= t) crc = e.args.substr(e.args.find(' ') + 1);
+  return crc;
+}
+
+menu_frames headless_menu_frames() {
+  // From the main menu on, a step every 500 ms: the cursor down four times
+  // (to "Mehrspieler"), "B"; down three times (back to "Level 1"), "B";
+  // down twice ("Techno").
+  const char *steps[] = {"down", "down", "down", "down", "B",   "down",
+                         "down", "down", "B",    "down", "down"};
+  const unsigned long step_ms = 500;
+  std::string script = script_to_main_menu();
+  int k = 0;
+  for (const char *controls : steps) script += press_at(MAIN_MENU_TIME + step_ms * ++k, controls);
+  script += std::to_string(MAIN_MENU_TIME + step_ms * (k + 1)) + " end\n";
+  const std::string dir = make_game_dir();
+  EXPECT_EQ(run_zelox(dir, script), 0);
+  const std::vector<trace_event> trace = read_trace(read_file(dir + "/trace.txt"));
+  // The screen after step k (0: before the first), just before step k + 1.
+  auto after = [&](int step) {
+    return frame_at(trace, MAIN_MENU_TIME + step_ms * (step + 1) - 50);
+  };
+  menu_frames f;
+  for (int i = 0; i < 3; i++) {
+    f.main_menu[i] = after(i);
+    f.levels[i] = after(5 + i);
+    f.modes[i] = after(9 + i);
   }
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(display, under, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count && !found; i++) found = find_window(display, children[i]);
-    if (children) XFree(children);
-  }
-  return found;
+  return f;
 }
 
-// Holds a key for 200 ms, long enough for the game to poll it.
-void press(Window window, const char *key) {
-  std::string id = std::to_string(window);
-  std::string command = "xdotool keydown --window " + id + " " + key + " && sleep 0.2 && " +
-                        "xdotool keyup --window " + id + " " + key;
-  ASSERT_EQ(std::system(command.c_str()), 0);
+std::string last_crc(const std::vector<trace_event> &trace) {
+  std::vector<std::string> crcs = frame_crcs(trace);
+  return crcs.empty() ? "" : crcs.back();
 }
 
-// The window's pixels as 8-bit RGB triples.
-std::string grab(Window window, const std::string &dir) {
-  std::string command = "import -window " + std::to_string(window) + " '" + dir +
-                        "/shot.png' && convert '" + dir + "/shot.png' -depth 8 'rgb:" + dir +
-                        "/shot.rgb'";
-  if (std::system(command.c_str()) != 0) return "";
-  return read_file(dir + "/shot.rgb");
+auto shows = [](const std::string &crc) {
+  return [crc](const std::vector<trace_event> &t) { return last_crc(t) == crc; };
+};
+
+auto shows_one_of = [](const std::string *crcs, int count) {
+  return [crcs, count](const std::vector<trace_event> &t) {
+    return std::find(crcs, crcs + count, last_crc(t)) != crcs + count;
+  };
+};
+
+int count_plays(const std::vector<trace_event> &trace, int sample) {
+  return static_cast<int>(std::count_if(
+      trace.begin(), trace.end(), [sample](const trace_event &e) { return plays(e, sample); }));
 }
 
-// The screen colour of palette entry index, as the X server shows it.
-bool shows_colour(const std::string &rgb, int x, int y, const RGB &entry) {
-  size_t at = (static_cast<size_t>(y) * SCREEN_W_PIXELS * SCALE + x) * 3;
+// ---- The window's picture ---------------------------------------------------------------
+
+// The screen colour of palette entry `entry` at a screen pixel of the game,
+// in a grab of a window that shows the game at `scale`.
+bool shows_colour(const std::string &rgb, int window_w, int scale, int x, int y, const RGB &entry) {
+  size_t at = (static_cast<size_t>(y * scale) * window_w + x * scale) * 3;
   if (at + 2 >= rgb.size()) return false;
   auto near = [](unsigned char shown, int six_bit) { return std::abs(shown - six_bit * 4) <= 8; };
   return near(rgb[at], entry.r) && near(rgb[at + 1], entry.g) && near(rgb[at + 2], entry.b);
 }
 
-void close_window(Display *display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
+// The middle third of a grab (where the pause marker stands), row by row.
+std::string middle_of(const std::string &rgb, const window_facts &f) {
+  std::string middle;
+  for (int y = f.height / 3; y < 2 * f.height / 3; y++)
+    middle += rgb.substr((static_cast<size_t>(y) * f.width + f.width / 3) * 3,
+                         static_cast<size_t>(f.width / 3) * 3);
+  return middle;
 }
+
+// The time of the first frame after the trace's frames of a menu.
+unsigned long first_frame_after(const std::vector<trace_event> &trace,
+                                const std::set<std::string> &menu) {
+  bool in_menu = false;
+  for (const trace_event &e : trace) {
+    if (e.what != "frame") continue;
+    const bool of_menu = menu.count(e.args.substr(e.args.find(' ') + 1)) > 0;
+    if (in_menu && !of_menu) return e.time;
+    in_menu |= of_menu;
+  }
+  return 0;
+}
+
+// Every drawing into a window, as the X server saw the requests.
+class damage_watch {
+ public:
+  damage_watch(x_display *display, x_window window) : display_(display) {
+    int error = 0;
+    if (!XDamageQueryExtension(display_, &event_base_, &error)) return;
+    damage_ = XDamageCreate(display_, window, XDamageReportRawRectangles);
+    XSync(display_, False);
+  }
+  ~damage_watch() {
+    if (damage_) XDamageDestroy(display_, damage_);
+  }
+  bool watching() const { return damage_ != 0; }
+  // The rectangles drawn since the last call.
+  std::vector<XRectangle> drawn() {
+    std::vector<XRectangle> rectangles;
+    XSync(display_, False);
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == event_base_ + XDamageNotify)
+        rectangles.push_back(reinterpret_cast<XDamageNotifyEvent &>(event).area);
+    }
+    return rectangles;
+  }
+
+ private:
+  x_display *display_;
+  int event_base_ = 0;
+  Damage damage_ = 0;
+};
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+using wall_clock = std::chrono::steady_clock;
+
+// A script that passes both start-up prompts with taps of the stick click
+// (however long the start-up takes) and then idles in the main menu.
+std::string script_to_idle_main_menu() {
+  std::string script = "0 hold -\n";
+  for (unsigned long t = 5000; t < 12000; t += 300) script += press_at(t, "Click");
+  return script + "600000 end\n";
+}
+
+bool in_main_menu(const std::vector<trace_event> &t) { return frame_count(t) >= 2; }
 
 }  // namespace
 
-TEST(Window, ShowsTheMainMenuTakesKeysAndClosesCleanly) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
   start_headless_game();  // for the palette the window must show
+  const menu_frames reference = headless_menu_frames();
+  x_server x(DESKTOP_W, DESKTOP_H);
+  ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
+  window_game game(x, make_game_dir(), {});
+  ASSERT_NE(game.window(), 0u) << "no window called Zelox\n"
+                               << read_file(game.dir() + "/stderr.txt");
+
+  // Both prompts with taps of Tab (the stick click), which the menu ignores.
+  ASSERT_TRUE(game.tap_until("Tab", shows(reference.main_menu[0])));
+  const window_facts facts = game.facts();
+  EXPECT_EQ(facts.wm_class, "zelox/Zelox");
+  EXPECT_GT(facts.net_icon_size, 0) << "the ship as _NET_WM_ICON";
+  EXPECT_EQ(facts.width, SCREEN_W_PIXELS * BIG_SCALE) << "the largest scale that fits 1080p";
+  EXPECT_EQ(facts.height, SCREEN_H_PIXELS * BIG_SCALE);
+  ASSERT_TRUE(game.tap_until("Down", shows(reference.main_menu[1])));
+  const std::string rgb = game.grab();
   const RGB *palette = dat_palette(DAT_MAIN_PALETTE);
-  std::string dir = make_game_dir();
-  pid_t game = fork();
-  if (game == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // no player's settings file: default keys
-    // X's and the sound system's plug-ins are unloaded before a leak check
-    // could name them; the window run leaves leak checks to the headless tests.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    execl(ZELOX_BINARY, ZELOX_BINARY, "--scale", "2", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(game, 0);
-  Display *display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  Window window = 0;
-  for (int tries = 0; tries < 100 && !window; tries++) {
-    sleep_ms(100);
-    window = find_window(display, DefaultRootWindow(display));
-  }
-  ASSERT_NE(window, 0u) << "no window called Zelox";
-  // The prompts pass with taps of Tab (the stick click), which the main
-  // menu ignores: 20 s of them cover a start-up however slow the build.
-  for (int tap = 0; tap < 30; tap++) {
-    press(window, "Tab");
-    sleep_ms(500);
-  }
-  press(window, "Down");  // the cursor moves to "Mehrspieler"
-  sleep_ms(500);
-  std::string rgb = grab(window, dir);
-  ASSERT_EQ(rgb.size(), static_cast<size_t>(SCREEN_W_PIXELS * SCALE * 240 * SCALE * 3));
-  // Menu background and the second entry in the cursor colour, both scaled.
-  EXPECT_TRUE(shows_colour(rgb, 4 * SCALE, (PLAY_AREA_ROW + 30) * SCALE, palette[MENU_BACKGROUND]));
+  EXPECT_TRUE(
+      shows_colour(rgb, facts.width, BIG_SCALE, 4, PLAY_AREA_ROW + 30, palette[MENU_BACKGROUND]));
   bool cursor_on_second = false, cursor_on_first = false;
   for (int y = 95; y < 109; y++)
-    for (int x = 110; x < 200; x++) {
-      int sy = (y + PLAY_AREA_ROW) * SCALE, sx = x * SCALE;
-      cursor_on_second |= shows_colour(rgb, sx, sy, palette[MENU_CURSOR]);
-      cursor_on_first |= shows_colour(rgb, sx, sy - 45 * SCALE, palette[MENU_CURSOR]);
+    for (int x_at = 110; x_at < 200; x_at++) {
+      cursor_on_second |=
+          shows_colour(rgb, facts.width, BIG_SCALE, x_at, PLAY_AREA_ROW + y, palette[MENU_CURSOR]);
+      cursor_on_first |= shows_colour(rgb, facts.width, BIG_SCALE, x_at, PLAY_AREA_ROW + y - 45,
+                                      palette[MENU_CURSOR]);
     }
   EXPECT_TRUE(cursor_on_second);
   EXPECT_FALSE(cursor_on_first);
-  close_window(display, window);
-  int status = -1;
-  for (int tries = 0; tries < 50; tries++) {
-    sleep_ms(100);
-    if (waitpid(game, &status, WNOHANG) == game) break;
-    status = -1;
+
+  // "LEVELS": its preview is drawn by the game while the window is brought
+  // up to date; every frame shown there is the headless game's.
+  damage_watch damage(x.connection(), game.window());
+  ASSERT_TRUE(game.tap_until("space", shows_one_of(reference.levels, 3)));
+  const size_t levels_from = frame_count(game.trace()) - 1;
+  for (int i : {1, 2, 0, 1, 2, 0}) ASSERT_TRUE(game.tap_until("Down", shows(reference.levels[i])));
+  const std::vector<std::string> crcs = frame_crcs(game.trace());
+  const std::set<std::string> levels_frames(reference.levels, reference.levels + 3);
+  for (size_t i = levels_from; i < crcs.size(); i++)
+    EXPECT_TRUE(levels_frames.count(crcs[i])) << "frame " << i + 1 << " of \"LEVELS\" differs";
+
+  // "Techno" in arena "Level 1".
+  ASSERT_TRUE(game.tap_until("space", shows(reference.modes[0])));
+  ASSERT_TRUE(game.tap_until("Down", shows(reference.modes[1])));
+  ASSERT_TRUE(game.tap_until("Down", shows(reference.modes[2])));
+  const std::set<std::string> mode_frames(reference.modes, reference.modes + 3);
+  ASSERT_TRUE(game.tap_until(
+      "space", [&](const std::vector<trace_event> &t) { return !mode_frames.count(last_crc(t)); }));
+  const unsigned long duel_start = first_frame_after(game.trace(), mode_frames);
+  const auto duel_start_wall = wall_clock::now();
+
+  // Both players hold shield, laser and bolt keys.
+  const char *duel_keys[] = {"Delete", "Shift_R", "1", "2", "Control_R", "Control_L"};
+  for (const char *k : duel_keys) game.key_down(k);
+
+  // A pause: nothing runs, the marker shows, P goes on.
+  ASSERT_TRUE(game.wait_for([&](const std::vector<trace_event> &t) {
+    return !t.empty() && t.back().time > duel_start + DUEL_CHARGE_MS / 4;
+  }));
+  game.tap("p");
+  ASSERT_TRUE(game.wait_for([&](const std::vector<trace_event> &) {
+    const size_t before = game.trace().size();
+    sleep_ms(PAUSE_LOOK_MS);
+    return game.trace().size() == before;
+  })) << "the game did not stand still";
+  const std::string paused = game.grab();
+  const size_t frames_paused = frame_count(game.trace());
+  game.tap("p");
+  ASSERT_TRUE(game.wait_for(
+      [&](const std::vector<trace_event> &t) { return frame_count(t) > frames_paused + 1; }));
+  // The marker stood in the middle of the frozen picture and has gone; the
+  // duel's middle does not change while nobody moves.
+  const std::string running = game.grab();
+  EXPECT_NE(middle_of(paused, facts), middle_of(running, facts)) << "no marker was shown";
+
+  // The lasers charge on Allegro's timer thread in 16 s of play, the pause
+  // not counted, and fire.
+  ASSERT_TRUE(game.wait_for([](const std::vector<trace_event> &t) {
+    return count_plays(t, DAT_LASER_SOUND) >= 2;
+  })) << "both lasers charge in 16 s of the timer";
+  const auto wall_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(wall_clock::now() - duel_start_wall)
+          .count();
+  unsigned long first_laser = 0;
+  for (const trace_event &e : game.trace())
+    if (plays(e, DAT_LASER_SOUND) && !first_laser) first_laser = e.time;
+  EXPECT_GE(first_laser - duel_start, DUEL_CHARGE_MS);
+  EXPECT_LT(first_laser - duel_start, DUEL_CHARGE_MS + 2000);
+  EXPECT_GE(static_cast<unsigned long>(wall_ms), first_laser - duel_start + PAUSE_LOOK_MS)
+      << "the paused time did not count";
+  for (const char *k : duel_keys) game.key_up(k);
+
+  // Every update of the window was one piece: the whole picture (or the
+  // pause marker), never a strip of it.
+  ASSERT_TRUE(damage.watching()) << "no DAMAGE extension";
+  int whole = 0, parts = 0;
+  for (const XRectangle &r : damage.drawn()) {
+    if (r.width == facts.width && r.height == facts.height)
+      whole++;
+    else if (r.width < facts.width / 2 && r.height < facts.height / 2 && r.x > 0 && r.y > 0)
+      parts++;  // the pause marker's box
+    else
+      ADD_FAILURE() << "a torn update: " << r.width << "x" << r.height << " at " << r.x << ","
+                    << r.y;
   }
-  if (status == -1) kill(game, SIGKILL);
-  XCloseDisplay(display);
-  ASSERT_NE(status, -1) << "the game did not end when its window was closed";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(whole, 100);
+  EXPECT_EQ(parts, 1) << "the marker, once";
+
+  game.close();
+  EXPECT_EQ(game.wait_exit(), 0) << "closing the window ends the game";
 }
 
-// A Techno duel in the real window: Allegro's timer thread runs duel_tick
-// once a second while the frame loop plays, until the lasers are charged and
-// fired. Run under ThreadSanitizer in CI.
-TEST(Window, DuelChargesLasersOnTheTimerThread) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  std::string dir = make_game_dir();
-  auto at = [](unsigned long time, const char *command) {
-    return std::to_string(time) + " " + command + "\n";
+// Ctrl+C in the terminal, kill and a hang-up end the game as its close
+// button does, with the shell's 128 + N, at any moment: three games at once.
+TEST(Window, SignalsEndTheGameCleanly) {
+  x_server x(SMALL_W, SMALL_H);
+  ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  std::vector<std::unique_ptr<window_game>> games;
+  for (int i = 0; i < 3; i++) {
+    const std::string dir = make_game_dir();
+    write_file(dir + "/script.txt", script_to_idle_main_menu());
+    games.push_back(
+        std::make_unique<window_game>(x, dir, std::vector<std::string>{"--script", "script.txt"}));
+  }
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(signals[i]);
+    ASSERT_TRUE(games[i]->wait_for(in_main_menu));
+    kill(games[i]->pid(), signals[i]);
+  }
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(signals[i]);
+    EXPECT_EQ(games[i]->wait_exit(), 128 + signals[i]);
+    EXPECT_EQ(read_file(games[i]->dir() + "/stderr.txt"), "") << "no abort, no Allegro message";
+  }
+}
+
+// A small desktop with a window manager: the scale that fits, a too large
+// one lowered with a word, the pause on lost focus and on minimising, and
+// full screen with its switch.
+TEST(Window, OnASmallDesktopWithAWindowManager) {
+  x_server x(SMALL_W, SMALL_H, true);
+  ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
+  const std::string dir = make_game_dir(), big_dir = make_game_dir(), full_dir = make_game_dir();
+  for (const std::string &d : {dir, big_dir, full_dir})
+    write_file(d + "/script.txt", script_to_idle_main_menu());
+  const std::vector<std::string> scripted = {"--script", "script.txt"};
+  std::vector<std::string> too_big = scripted, full = scripted;
+  too_big.insert(too_big.end(), {"--scale", "6"});
+  full.push_back("--fullscreen");
+  window_game game(x, dir, scripted);
+  ASSERT_NE(game.window(), 0u);
+  window_game big(x, big_dir, too_big);
+  ASSERT_NE(big.window(), 0u);
+  ASSERT_TRUE(game.wait_for(in_main_menu));
+  ASSERT_TRUE(big.wait_for(in_main_menu));
+  EXPECT_EQ(game.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
+  EXPECT_EQ(big.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
+  EXPECT_NE(read_file(big_dir + "/stderr.txt").find("scale 6 does not fit"), std::string::npos);
+  big.close();
+  EXPECT_EQ(big.wait_exit(), 0);
+
+  // Another window takes the focus: the game pauses until P.
+  auto stands_still = [&](const std::vector<trace_event> &) {
+    const size_t before = game.trace().size();
+    sleep_ms(PAUSE_LOOK_MS);
+    return game.trace().size() == before;
   };
-  // Start-up takes longer in a sanitizer build, so the prompts are passed by
-  // taps of the stick click, which the main menu ignores, for 25 s.
-  std::string script = at(0, "hold -");
-  for (unsigned long t = 5000; t < 25000; t += 500)
-    script += at(t, "hold Click") + at(t + 100, "hold -");
-  unsigned long t = 26000;
-  script += at(t, "hold down") + at(t + 100, "hold -") + at(t + 200, "hold B") +
-            at(t + 300, "hold -") +                          // "Mehrspieler"
-            at(t + 500, "hold B") + at(t + 600, "hold -") +  // "Level 1"
-            at(t + 800, "hold down") + at(t + 900, "hold -") + at(t + 1000, "hold down") +
-            at(t + 1100, "hold -") + at(t + 1200, "hold B") + at(t + 1300, "hold -") +  // "Techno"
-            // Both players fire lasers and bolts and raise shields.
-            at(t + 1500, "hold RSHIFT,2,DEL,1,L,R") + at(t + 21000, "end");
-  write_file(dir + "/script.txt", script);
-  std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" + dir +
-                        "' '" ZELOX_BINARY
-                        "' --scale 1 --script script.txt --trace trace.txt 2>stderr.txt";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << read_file(dir + "/stderr.txt");
-  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir + "/stderr.txt");
-  std::string laser = " play " + std::to_string(DAT_LASER_SOUND) + " ";
-  EXPECT_GE(count_lines_with(read_file(dir + "/trace.txt"), laser), 2)
-      << "both lasers charge in 16 s of the timer";
+  auto runs_again = [&](size_t frames) {
+    return [frames](const std::vector<trace_event> &t) { return frame_count(t) > frames; };
+  };
+  const std::string display = "DISPLAY=" + x.name() + " ";
+  // (It goes with the X server at the end.)
+  ASSERT_EQ(std::system((display + "xmessage -geometry +0+0 other 2>/dev/null &").c_str()), 0);
+  ASSERT_EQ(std::system((display + "xdotool search --sync --name xmessage windowactivate --sync "
+                                   ">/dev/null 2>&1")
+                            .c_str()),
+            0);
+  EXPECT_TRUE(game.wait_for(stands_still)) << "paused when the focus went";
+  ASSERT_EQ(std::system((display + "xdotool windowactivate --sync " +
+                         std::to_string(game.window()) + " >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  size_t frames = frame_count(game.trace());
+  game.tap("p");
+  EXPECT_TRUE(game.wait_for(runs_again(frames)));
+
+  // Minimised: paused too.
+  ASSERT_EQ(std::system((display + "xdotool windowminimize --sync " +
+                         std::to_string(game.window()) + " >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  EXPECT_TRUE(game.wait_for(stands_still)) << "paused when minimised";
+  game.close();
+  EXPECT_EQ(game.wait_exit(), 0);
+
+  // Full screen: the whole desktop; F11 and Alt+Enter switch.
+  window_game fullscreen(x, full_dir, full);
+  ASSERT_NE(fullscreen.window(), 0u);
+  ASSERT_TRUE(fullscreen.wait_for(in_main_menu));
+  auto size_becomes = [&](int width, int height) {
+    for (int tries = 0; tries < 500; tries++) {
+      window_facts f = fullscreen.facts();
+      if (f.width == width && f.height == height) return true;
+      sleep_ms(20);
+    }
+    return false;
+  };
+  EXPECT_TRUE(size_becomes(SMALL_W, SMALL_H));
+  EXPECT_EQ(fullscreen.facts().x, 0);
+  EXPECT_EQ(fullscreen.facts().y, 0);
+  fullscreen.tap("F11");
+  EXPECT_TRUE(size_becomes(SCREEN_W_PIXELS * SMALL_SCALE, SCREEN_H_PIXELS * SMALL_SCALE));
+  fullscreen.key_down("Alt_L");
+  fullscreen.tap("Return");
+  fullscreen.key_up("Alt_L");
+  EXPECT_TRUE(size_becomes(SMALL_W, SMALL_H));
+  frames = frame_count(fullscreen.trace());
+  EXPECT_TRUE(fullscreen.wait_for(runs_again(frames))) << "the game runs on after switching";
+  fullscreen.close();
+  EXPECT_EQ(fullscreen.wait_exit(), 0);
+}
+
+// Without an X server the game says why and what to do, and ends with 1.
+TEST(Window, WithoutADisplayTheMessageSaysWhatToDo) {
+  const std::string dir = make_game_dir();
+  struct no_display {
+    const char *display;  // nullptr: DISPLAY unset
+    const char *message;
+  };
+  const no_display cases[] = {
+      {nullptr, "DISPLAY is not set"},
+      {":97531", "cannot reach the X server of DISPLAY=:97531"},
+  };
+  for (const no_display &c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string command =
+        "cd '" + dir + "' && " +
+        (c.display ? std::string("DISPLAY=") + c.display : "unset DISPLAY;") +
+        " '" ZELOX_BINARY "' 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    const std::string errors = read_file(dir + "/stderr.txt");
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
 }

@@ -7,17 +7,16 @@
 #include "campaign.h"
 #include "data_index.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "profile.h"
 #include "shell.h"
 
 namespace {
 
-// ---- The "SLOT" menu ----
-constexpr int SLOT_MENU_X = 110;
-constexpr int SLOT_ENTRY_Y[SLOT_COUNT] = {50, 80, 110, 140, 170};
-constexpr const char *SLOT_ENTRY_TEXT[SLOT_COUNT] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4",
-                                                     "Slot 5"};
+// The "SLOT" menu and the messages.
+using namespace slot_menu_texts;
+using namespace campaign_message_texts;
 
 // ---- Level setup ----
 constexpr int32_t START_SHIP_X = 300;  // the ship's place at every level start
@@ -32,22 +31,14 @@ static_assert(sizeof LEVEL_SCHEDULES / sizeof LEVEL_SCHEDULES[0] == LEVEL_BOSS -
               "one schedule for every level before the boss");
 
 constexpr int MIDI_VOLUME = 255;  // the second half of the campaign's set_volume
+constexpr unsigned SHOULDER_POLL_MS =
+    5;  // between two polls while R or L is still held at a level's start
 
 // ---- Messages ----
-constexpr int MESSAGE_CENTRE_X = PLAY_W / 2;
-constexpr int MESSAGE_Y = 80;      // "MISSION ERFOLGREICH" and the save's message
-constexpr int MESSAGE_COLOUR = 4;  // "MISSION ERFOLGREICH", "GAME OVER", unlocks
-constexpr int SAVED_COLOUR = 1;    // the save's message
-constexpr int UNLOCK_Y = 120;      // the weapon unlocked for the duel
-constexpr int GAME_OVER_X = 120;   // "GAME OVER" is not centred
-constexpr int GAME_OVER_Y = 90;
+constexpr int MESSAGE_COLOUR = 4;        // "MISSION ERFOLGREICH", "GAME OVER", unlocks
+constexpr int SAVED_COLOUR = 1;          // the save's message
 constexpr unsigned SUCCESS_MS = 1000;    // "MISSION ERFOLGREICH" stands this long
 constexpr unsigned GAME_OVER_MS = 2000;  // "GAME OVER" stands this long before a button counts
-
-constexpr const char *SAVED_TEXT = "Spiel wurde gespeichert";
-constexpr const char *NOT_SAVED_TEXT = "Spiel konnte nicht gespeichert werden!";
-constexpr const char *SHIELD_TEXT = "Im Multiplay-Modus ist jetzt die Waffe 'Schild' verfuegbar!";
-constexpr const char *LASER_TEXT = "Im Multiplay-Modus ist jetzt die Waffe 'Laser' verfuegbar!";
 
 // How the passes of a level ended.
 enum class level_end { won, quit, lost };
@@ -81,7 +72,7 @@ void leave_campaign() {
 // The menu is drawn over the screen as it stands: an entry's normal colour
 // covers its highlight of the pass before.
 void draw_slot_menu() {
-  textout(back_buffer, dat_font(DAT_MENU_FONT), "SLOT", SLOT_MENU_X, MENU_TITLE_Y, MENU_TITLE);
+  textout(back_buffer, dat_font(DAT_MENU_FONT), TITLE, SLOT_MENU_X, MENU_TITLE_Y, MENU_TITLE);
   draw_menu_entries(SLOT_ENTRY_TEXT, SLOT_COUNT, SLOT_MENU_X, SLOT_ENTRY_Y);
 }
 
@@ -143,8 +134,20 @@ bool level_won() {
   return m.enemy_count == 0 && m.boss_active == 0 && m.level_clock > LEVEL_WON_CLOCK;
 }
 
+// A shoulder button still held from the screen before (the credits sped up
+// with "L", the save's message answered with "R" or "L") is no command for
+// the level: it waits until both are let go, so that only a press made
+// during the level quits it.
+void wait_shoulders_released() {
+  do {
+    sys_poll_joystick();
+    sys_rest(SHOULDER_POLL_MS);
+  } while (button_held(BUTTON_R) || button_held(BUTTON_L));
+}
+
 // Level passes until the level is won, quit with "R" or "L", or lost.
 level_end play_level() {
+  wait_shoulders_released();
   for (;;) {
     if (button_held(BUTTON_R) || button_held(BUTTON_L)) return level_end::quit;
     if (level_won()) return level_end::won;
@@ -172,8 +175,8 @@ void show_saved_message(bool saved) {
 // A won level: the message, the weapon it unlocks, the shop with the save,
 // and on to the next level. The engine hum goes on meanwhile.
 void complete_mission() {
-  textout_centre(back_buffer, dat_font(DAT_MENU_FONT), "MISSION ERFOLGREICH", MESSAGE_CENTRE_X,
-                 MESSAGE_Y, MESSAGE_COLOUR);
+  textout_centre(back_buffer, dat_font(DAT_MENU_FONT), MISSION_TEXT, MESSAGE_CENTRE_X, MESSAGE_Y,
+                 MESSAGE_COLOUR);
   present_frame();
   sys_rest(SUCCESS_MS);
   if (level == SHIELD_LEVEL) shield_unlocked = 1;
@@ -207,7 +210,7 @@ int run_campaign() {
 
 void show_game_over() {
   sys_stop_sample(engine_sound());
-  textout(back_buffer, dat_font(DAT_MENU_FONT), "GAME OVER", GAME_OVER_X, GAME_OVER_Y,
+  textout(back_buffer, dat_font(DAT_MENU_FONT), GAME_OVER_TEXT, GAME_OVER_X, GAME_OVER_Y,
           MESSAGE_COLOUR);
   present_frame();
   sys_rest(GAME_OVER_MS);

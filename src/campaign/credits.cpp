@@ -5,13 +5,14 @@
 #include "campaign.h"
 #include "data_index.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "shell.h"
 
 namespace {
 
-constexpr int CREDITS_HEIGHT = 1000;  // rows of the credits bitmap
-constexpr int CREDITS_CENTRE_X = PLAY_W / 2;
+// The lines, their colours and places.
+using namespace credits_texts;
 
 // The roll: the play area shows the credits from row `i` on, for i from
 // ROLL_FIRST_ROW (the first lines rise from the bottom edge into the last
@@ -20,49 +21,7 @@ constexpr int ROLL_FIRST_ROW = -100;
 constexpr int ROLL_LAST_ROW = CREDITS_HEIGHT;
 constexpr unsigned ROLL_STEP_MS = 30;  // rest after each step unless "L" is held
 
-// Colours of the lines.
-constexpr int HEADLINE = 4;  // the congratulation, the thanks, the joke
-constexpr int ROLE = 14;     // what the people below it did
-constexpr int NAME = 1;      // the people
-constexpr int NOTICE = 15;   // the maker's notice at the very end
-
-struct credits_line {
-  int y;  // row in the credits bitmap
-  const char *text;
-  int colour;
-};
-
-// Every line, in the order they are drawn. Each name stands twice, given
-// name first and then family name first.
-constexpr credits_line CREDITS[] = {
-    {90, "Gratulation! Sie haben Zelox ausgespielt!", HEADLINE},
-    {280, "Programmierung", ROLE},
-    {300, "Ulvin Kostrav", NAME},
-    {310, "Kostrav Ulvin", NAME},
-    {380, "Grafik", ROLE},
-    {400, "Mirelo Kostrav", NAME},
-    {410, "Kostrav Mirelo", NAME},
-    {480, "Konzept", ROLE},
-    {500, "Ulvin Kostrav", NAME},
-    {510, "Kostrav Ulvin", NAME},
-    {520, "Mirelo Kostrav", NAME},
-    {530, "Kostrav Mirelo", NAME},
-    {580, "Leveldesign", ROLE},
-    {600, "Mirelo Kostrav", NAME},
-    {610, "Kostrav Mirelo", NAME},
-    {680, "Tester", ROLE},
-    {700, "Ulvin Kostrav", NAME},
-    {710, "Kostrav Ulvin", NAME},
-    {720, "Mirelo Kostrav", NAME},
-    {730, "Kostrav Mirelo", NAME},
-    {800, "Vielen Dank an die restlichen Mitwirkenden", HEADLINE},
-    {900, "Mit Liebe gemacht - danke fuers Spielen!", NOTICE},
-};
-
-// The joke after the first roll: the final boss was forgotten. It stays on
-// the last picture of the roll for JOKE_MS.
-constexpr const char *JOKE = "Uuuups! Wir haben den Endgegner vergessen!";
-constexpr int JOKE_Y = 90;
+// The joke stays on the last picture of the roll for JOKE_MS.
 constexpr unsigned JOKE_MS = 3000;
 constexpr int MIDI_VOLUME = 255;
 

@@ -6,6 +6,7 @@
 #include "campaign.h"
 #include "data_index.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "level_steps.h"
 #include "shell.h"
 
@@ -23,18 +24,9 @@ constexpr int32_t FRAME_PASSES = 5;
 constexpr int32_t EXPLOSION_PICTURES = 6;
 
 // The texts along the top of the play area.
-constexpr int SCORE_X = 10;
-constexpr int TEXT_Y = 10;
-constexpr int SCORE_COLOUR = 14;
-constexpr int LABEL_X = PLAY_W / 2;
-
-struct difficulty_label {
-  const char *text;
-  int colour;
-};
-// By difficulty 1 to 3 (entry 0 unused: other values draw no label).
-constexpr difficulty_label DIFFICULTY_LABELS[DIFFICULTY_COLUMNS] = {
-    {nullptr, 0}, {"Leicht", 10}, {"Mittel", 219}, {"Schwer", 4}};
+using namespace level_texts;
+static_assert(sizeof DIFFICULTY_LABELS / sizeof DIFFICULTY_LABELS[0] == DIFFICULTY_COLUMNS,
+              "a label entry for every difficulty column");
 
 // Size of the corner of blank_tile that erases the boss's bomb and a fragment.
 constexpr int BOMB_SIZE = 10;

@@ -67,7 +67,7 @@ bool run_level_pass() {
     show_game_over();
     return false;
   }
-  sys_rest(LEVEL_PASS_REST_MS);
+  sys_pass_rest(LEVEL_PASS_REST_MS);
   play_level_step();
   return true;
 }

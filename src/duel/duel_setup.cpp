@@ -1,31 +1,28 @@
 // "Mehrspieler": the arena menu "LEVELS" with its preview, the game mode menu
 // "SPIELMODUS" with the three presets, and the hand-over to the match.
+#include <iterator>
+
 #include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "profile.h"
 #include "shell.h"
 
 namespace {
 
-constexpr int TITLE_X = 110;
+// The titles and entries of both menus.
+using namespace duel_setup_texts;
+static_assert(std::size(ARENA_TEXT) == ARENAS && std::size(ARENA_ENTRY_Y) == ARENAS,
+              "an entry for every arena");
 
 // "LEVELS": three entries at x 20, with a half-size picture of the arena
 // under the cursor beside them.
-constexpr int ARENA_ENTRY_X = 20;
-constexpr int ARENA_ENTRY_Y[ARENAS] = {50, 100, 150};
-constexpr const char *ARENA_TEXT[ARENAS] = {"Level 1", "Level 2", "Level 3"};
 constexpr int PREVIEW_X = 150;
 constexpr int PREVIEW_Y = 50;
 constexpr int PREVIEW_W = PLAY_W / 2;
 constexpr int PREVIEW_H = PLAY_H / 2;
-
-// "SPIELMODUS": five entries at x 100.
-constexpr int MODES = 5;
-constexpr int MODE_ENTRY_X = 100;
-constexpr int MODE_ENTRY_Y[MODES] = {50, 80, 110, 140, 170};
-constexpr const char *MODE_TEXT[MODES] = {"Sudden Death", "Normal", "Techno", "Laden", "Benutzer"};
 
 // The profiles the three fixed modes give both players.
 struct mode_preset {
@@ -76,7 +73,7 @@ bool set_profiles(int mode) {
 bool choose_arena() {
   open_menu();
   while (!button_held(BUTTON_B)) {
-    draw_menu("LEVELS", ARENA_TEXT, ARENAS, ARENA_ENTRY_X, ARENA_ENTRY_Y);
+    draw_menu(ARENA_TITLE, ARENA_TEXT, ARENAS, ARENA_ENTRY_X, ARENA_ENTRY_Y);
     draw_arena_preview();
     present_frame();
     sys_poll_joystick();
@@ -92,7 +89,7 @@ bool choose_arena() {
 bool choose_game_mode() {
   open_menu();
   while (!button_held(BUTTON_B)) {
-    draw_menu("SPIELMODUS", MODE_TEXT, MODES, MODE_ENTRY_X, MODE_ENTRY_Y);
+    draw_menu(MODE_TITLE, MODE_TEXT, MODES, MODE_ENTRY_X, MODE_ENTRY_Y);
     present_frame();
     sys_poll_joystick();
     move_menu_cursor(MODES);

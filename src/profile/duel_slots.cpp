@@ -2,32 +2,31 @@
 // profile. The players choose one after the other in the menus "SPIELER 1"
 // and "SPIELER 2". A slot without a file, or player 2 choosing player 1's
 // slot, is refused without a word: the same player's menu comes back.
+#include <iterator>
+
 #include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "profile.h"
 #include "shell.h"
 
 namespace {
 
-constexpr int TITLE_X = 110;
-constexpr int TITLE_Y = 5;
-constexpr const char *CHOOSER_TITLE[DUEL_PLAYERS] = {"SPIELER 1", "SPIELER 2"};
-
-// One entry per save slot, entry n for slot n.
-constexpr int SLOT_ENTRY_X = 110;
-constexpr int SLOT_ENTRY_Y[SLOT_COUNT] = {50, 80, 110, 140, 170};
-constexpr const char *SLOT_TEXT[SLOT_COUNT] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5"};
+// The players' titles and one entry per save slot, entry n for slot n, as
+// in the campaign's "SLOT" menu.
+using namespace slot_menu_texts;
+static_assert(std::size(CHOOSER_TITLE) == DUEL_PLAYERS, "a menu for every player");
 
 constexpr int PROFILE_LOADED = 0;  // load_duel_profile's result for a slot with a file
 
 void draw_slot_menu(int row) {
   FONT *menu_font = dat_font(DAT_MENU_FONT);
-  textout(back_buffer, menu_font, CHOOSER_TITLE[row], TITLE_X, TITLE_Y, MENU_TITLE);
+  textout(back_buffer, menu_font, CHOOSER_TITLE[row], SLOT_MENU_X, CHOOSER_TITLE_Y, MENU_TITLE);
   for (int i = 0; i < SLOT_COUNT; i++)
-    textout(back_buffer, menu_font, SLOT_TEXT[i], SLOT_ENTRY_X, SLOT_ENTRY_Y[i], MENU_ENTRY);
-  textout(back_buffer, menu_font, SLOT_TEXT[menu_choice - 1], SLOT_ENTRY_X,
+    textout(back_buffer, menu_font, SLOT_ENTRY_TEXT[i], SLOT_MENU_X, SLOT_ENTRY_Y[i], MENU_ENTRY);
+  textout(back_buffer, menu_font, SLOT_ENTRY_TEXT[menu_choice - 1], SLOT_MENU_X,
           SLOT_ENTRY_Y[menu_choice - 1], MENU_CURSOR);
 }
 

@@ -8,6 +8,7 @@
 #include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "profile.h"
 #include "shell.h"
@@ -20,36 +21,33 @@ namespace {
 constexpr int EDITOR_TEXT_BACKGROUND = MENU_BACKGROUND;
 constexpr int TEXT_TRANSPARENT = -1;  // the game's normal text mode
 
-constexpr int TITLE_X = 110;
-constexpr int TITLE_Y = 5;
-constexpr const char *EDITOR_TITLE[DUEL_PLAYERS] = {"Benutzer 1", "Benutzer 2"};
-constexpr int LABEL_X = 110;
-constexpr int VALUE_X = 180;
+// The titles, the rows' labels and where they stand.
+using namespace profile_editor_texts;
+static_assert(std::size(EDITOR_TITLE) == DUEL_PLAYERS, "an editor for every player");
 
 // The rows of the editor, in menu order.
 struct profile_row {
-  const char *long_label;   // entry colour; its blanks reach past the value
-  const char *short_label;  // drawn over the long one in the cursor colour
-  int y;                    // row of the label and the value
-  int16_t *values;          // the profile array: entry r for player r + 1
-  int16_t min, max;         // a step past one end gives the other end
+  const profile_row_text &text;  // the labels and their row
+  int16_t *values;               // the profile array: entry r for player r + 1
+  int16_t min, max;              // a step past one end gives the other end
 };
 const profile_row PROFILE_ROWS[] = {
-    {"Staerke:         ", "Staerke:", 50, player_strength, 1, 32},
-    {"Health:          ", "Health:", 80, player_health, 1, 160},
-    {"Schild:         ", "Schild:", 110, player_shield, 0, 1},
-    {"Laser:          ", "Laser:", 140, player_laser, 0, 1},
+    {PROFILE_ROW_TEXTS[0], player_strength, 1, 32},
+    {PROFILE_ROW_TEXTS[1], player_health, 1, 160},
+    {PROFILE_ROW_TEXTS[2], player_shield, 0, 1},
+    {PROFILE_ROW_TEXTS[3], player_laser, 0, 1},
 };
+static_assert(std::size(PROFILE_ROWS) == std::size(PROFILE_ROW_TEXTS), "labels for every row");
 constexpr int ROW_COUNT = static_cast<int>(std::size(PROFILE_ROWS));
 
 void draw_editor(int r) {
   FONT *menu_font = dat_font(DAT_MENU_FONT);
   textout(back_buffer, menu_font, EDITOR_TITLE[r], TITLE_X, TITLE_Y, MENU_TITLE);
   for (const profile_row &row : PROFILE_ROWS) {
-    textprintf(back_buffer, menu_font, LABEL_X, row.y, MENU_ENTRY, "%s", row.long_label);
-    textprintf(back_buffer, menu_font, VALUE_X, row.y, MENU_ENTRY, "%d", row.values[r]);
+    textprintf(back_buffer, menu_font, LABEL_X, row.text.y, MENU_ENTRY, "%s", row.text.long_label);
+    textprintf(back_buffer, menu_font, VALUE_X, row.text.y, MENU_ENTRY, "%d", row.values[r]);
   }
-  const profile_row &chosen = PROFILE_ROWS[menu_choice - 1];
+  const profile_row_text &chosen = PROFILE_ROWS[menu_choice - 1].text;
   textprintf(back_buffer, menu_font, LABEL_X, chosen.y, MENU_CURSOR, "%s", chosen.short_label);
 }
 

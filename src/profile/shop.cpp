@@ -1,10 +1,12 @@
 // The weapons shop "MULTIPLAY-WAFFEN KAUFEN": between missions the points buy
 // steps of the two duel upgrades, and every visit ends by saving the game.
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "data_index.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "profile.h"
 #include "shell.h"
@@ -17,50 +19,42 @@ constexpr int SHOP_BACKGROUND = 0;
 constexpr int TEXT_TRANSPARENT = -1;     // the game's normal text mode
 constexpr int SHOP_NUMBER = MENU_TITLE;  // values and prices share the title's colour
 
-constexpr int TITLE_X = 160;  // centre of the title
-constexpr int TITLE_Y = 10;
-constexpr int SCORE_X = 0;
-constexpr int SCORE_Y = 5;
-// Drawn over the points before the number, so no digit of a longer
-// number stays behind.
-constexpr const char *SCORE_BLANKS = "            ";
-constexpr int VALUE_X = 70;
-constexpr int LABEL_X = 110;
-constexpr int PRICE_X = 240;
-constexpr int END_Y = 170;
-constexpr const char *END_TEXT = "Ende";
+// The title, the points' field (its blanks are drawn over the points
+// before the number, so no digit of a longer number stays behind) and the
+// rows' labels.
+using namespace shop_texts;
 
 // The rows that buy, in menu order; the last row, "Ende", leaves.
 struct shop_upgrade {
-  const char *label;
-  int y;           // row of the label, the value and the price
-  int16_t *value;  // the campaign state the upgrade raises
-  int16_t step;    // what one purchase adds
+  const upgrade_row &text;  // the label and the row of the label, the value and the price
+  int16_t *value;           // the campaign state the upgrade raises
+  int16_t step;             // what one purchase adds
 };
 const shop_upgrade UPGRADES[] = {
-    {"Schusskraft", 80, &firepower, 2},
-    {"Verteidigung", 110, &defence, 10},
+    {UPGRADE_ROWS[0], &firepower, 2},
+    {UPGRADE_ROWS[1], &defence, 10},
 };
+static_assert(std::size(UPGRADES) == std::size(UPGRADE_ROWS), "a label for every upgrade");
 constexpr int UPGRADE_ROWS = static_cast<int>(sizeof UPGRADES / sizeof UPGRADES[0]);
 constexpr int SHOP_ENTRIES = UPGRADE_ROWS + 1;
 constexpr int END_ROW = SHOP_ENTRIES;
 
 void draw_shop() {
   FONT *menu_font = dat_font(DAT_MENU_FONT);
-  textout_centre(back_buffer, menu_font, "MULTIPLAY-WAFFEN KAUFEN", TITLE_X, TITLE_Y, MENU_TITLE);
+  textout_centre(back_buffer, menu_font, TITLE, TITLE_X, TITLE_Y, MENU_TITLE);
   textout(back_buffer, font, SCORE_BLANKS, SCORE_X, SCORE_Y, MENU_CURSOR);
   textprintf(back_buffer, font, SCORE_X, SCORE_Y, MENU_CURSOR, "%d", score);
   for (const shop_upgrade &row : UPGRADES) {
-    textprintf(back_buffer, menu_font, VALUE_X, row.y, SHOP_NUMBER, "%d", *row.value);
-    textprintf(back_buffer, menu_font, PRICE_X, row.y, SHOP_NUMBER, "%d", SHOP_PRICE);
-    textout(back_buffer, menu_font, row.label, LABEL_X, row.y, MENU_ENTRY);
+    textprintf(back_buffer, menu_font, VALUE_X, row.text.y, SHOP_NUMBER, "%d", *row.value);
+    textprintf(back_buffer, menu_font, PRICE_X, row.text.y, SHOP_NUMBER, "%d", SHOP_PRICE);
+    textout(back_buffer, menu_font, row.text.label, LABEL_X, row.text.y, MENU_ENTRY);
   }
   textout(back_buffer, menu_font, END_TEXT, LABEL_X, END_Y, MENU_ENTRY);
   if (menu_choice == END_ROW) {
     textout(back_buffer, menu_font, END_TEXT, LABEL_X, END_Y, MENU_CURSOR);
   } else {
     const shop_upgrade &row = UPGRADES[menu_choice - 1];
-    textout(back_buffer, menu_font, row.label, LABEL_X, row.y, MENU_CURSOR);
+    textout(back_buffer, menu_font, row.text.label, LABEL_X, row.text.y, MENU_CURSOR);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "data_index.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "profile.h"
 #include "shell.h"
@@ -14,11 +15,7 @@
 namespace {
 
 // The "NEUES SPIEL" menu: its entries are the difficulties, in order.
-constexpr int NEW_GAME_TITLE_X = 160;  // centre of the title
-constexpr int NEW_GAME_ENTRY_X = 110;
-constexpr int NEW_GAME_ENTRIES = 3;
-constexpr int NEW_GAME_ENTRY_Y[NEW_GAME_ENTRIES] = {50, 80, 110};
-constexpr const char *NEW_GAME_ENTRY_TEXT[NEW_GAME_ENTRIES] = {"Leicht", "Mittel", "Schwer"};
+using namespace new_game_texts;
 
 // The campaign state of a new game; `difficulty` comes from the menu.
 constexpr int32_t NEW_GAME_LEVEL = 0;  // the shop then only saves
@@ -32,8 +29,8 @@ constexpr int PROFILE_NOT_LOADED = 1;
 constexpr int DUEL_PLAYERS = static_cast<int>(std::size(player_slot));
 
 void draw_new_game_menu() {
-  textout_centre(back_buffer, dat_font(DAT_MENU_FONT), "NEUES SPIEL", NEW_GAME_TITLE_X,
-                 MENU_TITLE_Y, MENU_TITLE);
+  textout_centre(back_buffer, dat_font(DAT_MENU_FONT), TITLE, NEW_GAME_TITLE_X, MENU_TITLE_Y,
+                 MENU_TITLE);
   draw_menu_entries(NEW_GAME_ENTRY_TEXT, NEW_GAME_ENTRIES, NEW_GAME_ENTRY_X, NEW_GAME_ENTRY_Y);
 }
 

@@ -5,20 +5,19 @@
 #include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "shell.h"
 
 namespace {
 
-constexpr int MENU_X = 110;
-constexpr int ENTRIES = 3;
-constexpr int ENTRY_Y[ENTRIES] = {50, 95, 140};
-constexpr const char *ENTRY_TEXT[ENTRIES] = {"Einzelspieler", "Mehrspieler", "Ende"};
+using namespace main_menu_texts;
+
 constexpr int CHOICE_CAMPAIGN = 1;
 constexpr int CHOICE_END = 3;
 
 void draw_main_menu() {
-  textout(back_buffer, dat_font(DAT_MENU_FONT), "AUSWAHL", MENU_X, MENU_TITLE_Y, MENU_TITLE);
+  textout(back_buffer, dat_font(DAT_MENU_FONT), TITLE, MENU_X, MENU_TITLE_Y, MENU_TITLE);
   draw_menu_entries(ENTRY_TEXT, ENTRIES, MENU_X, ENTRY_Y);
 }
 

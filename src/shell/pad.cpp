@@ -1,6 +1,7 @@
 // The pad layer. On the console joystick 0 was its own pad; here the keyboard,
 // a gamepad and the scripted runner all reduce to one mask of held controls,
-// which this layer writes into joy[0] the way the pad's driver did.
+// which this layer writes into joy[0] the way the pad's driver did. The four
+// duel keys travel in the same mask and are kept as the poll saw them.
 #include "pad.h"
 
 #include <allegro.h>
@@ -35,9 +36,8 @@ constexpr pad_button PAD_BUTTON_TABLE[PAD_BUTTONS] = {
     {CTL_R, "R"}, {CTL_L, "L"}, {CTL_CLICK, "Click"},
 };
 
-// The duel keys: they live in `key`, not in the pad.
-constexpr pad_key DUEL_KEYS[] = {
-    {CTL_DEL, KEY_DEL}, {CTL_RSHIFT, KEY_RSHIFT}, {CTL_1, KEY_1}, {CTL_2, KEY_2}};
+// The controls held at the last poll, the duel keys included.
+unsigned polled_controls = 0;
 
 constexpr int AXIS_FULL = 127;  // axis position of a held digital direction
 constexpr int AXIS_COUNT = 2;   // a stick's x and y
@@ -80,13 +80,21 @@ void pad_fill(unsigned held) {
   fill_axis(pad.stick[0].axis[0], held & CTL_LEFT, held & CTL_RIGHT);
   fill_axis(pad.stick[0].axis[1], held & CTL_UP, held & CTL_DOWN);
   for (int i = 0; i < PAD_BUTTONS; i++) pad.button[i].b = (held & PAD_BUTTON_TABLE[i].control) != 0;
-  for (const pad_key &k : DUEL_KEYS) key[k.scancode] = (held & k.control) != 0;
+  // The duel keys are not joystick buttons; they stay in this snapshot.
+  // Allegro's `key` array belongs to its keyboard driver, which writes it
+  // from its own thread: the game only ever reads it.
+  polled_controls = held;
 }
 
+unsigned pad_polled_controls() { return polled_controls; }
+
 unsigned keyboard_held() {
+  // Alt+Enter belongs to the window (it switches full screen): while Alt is
+  // held, Enter stands for no control.
+  const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
   unsigned held = 0;
   for (const pad_key &k : pad_key_map)
-    if (key[k.scancode]) held |= k.control;
+    if (key[k.scancode] && !(alt && k.scancode == KEY_ENTER)) held |= k.control;
   return held;
 }
 

@@ -30,14 +30,13 @@ extern std::vector<pad_key> pad_key_map;
 // the four directions besides.
 extern std::vector<pad_gamepad_button> pad_gamepad_map;
 
-// The pad's eleven controls, CTL_UP to CTL_CLICK: the ones the settings file
-// may map.
-constexpr unsigned PAD_CONTROLS = (CTL_CLICK << 1) - 1;
-
 // Makes joy[0] the console's pad: one digital stick and seven named buttons.
 void pad_init();
-// Writes held into joy[0]'s direction flags and buttons and the duel keys.
+// Writes held into joy[0]'s direction flags and buttons, and keeps the
+// whole mask (the duel keys too) as the controls of this poll.
 void pad_fill(unsigned held);
+// The controls held at the last pad_fill.
+unsigned pad_polled_controls();
 // The controls that the keyboard holds by pad_key_map.
 unsigned keyboard_held();
 // The controls that a gamepad in this state holds by pad_gamepad_map and its

@@ -1,13 +1,17 @@
 // The common half of the platform seam: the script's events, the trace, the
-// screen palette and the pad state; the rest is forwarded to the window or
+// screen palette, the pad state, the rests with the campaign's pace, the
+// timers and the quit signals; the rest is forwarded to the window or
 // headless implementation.
 #include "platform.h"
 
 #include <limits.h>
 #include <loadpng.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +33,19 @@ namespace {
 constexpr int FADE_STEPS = 64;         // intensity steps of a fade
 constexpr unsigned FADE_STEP_MS = 29;  // one step at speed 1 (about 1.85 s)
 
+// A sleep that ends late makes the next rest that much shorter, so that the
+// designed rests hold on average; no more than this is carried over.
+constexpr uint64_t MOST_CARRIED_NS = ms_to_ns(1);
+// A level pass that falls this far behind its deadline (a message or the
+// boss's wreck stood in between) starts a new run of deadlines instead of
+// hurrying to catch up.
+constexpr uint64_t PACE_CATCH_UP_NS = ms_to_ns(100);
+constexpr uint64_t NS_PER_SECOND = 1000000000u;
+
+// The signals that end the game the way its close button does.
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int SIGNAL_STATUS_BASE = 128;  // a shell's status for "ended by signal N"
+
 platform_backend *backend = nullptr;           // the implementation in use
 std::vector<script_event> script;              // the run's script, if any
 size_t script_cursor = 0;                      // next event to run
@@ -37,6 +54,11 @@ std::function<unsigned(unsigned)> input_hook;  // tests may steer the pad
 FILE *trace_file = nullptr;                    // --trace, if given
 unsigned long frames_presented = 0;            // frames since the run began
 PALETTE screen_palette;                        // the screen palette as last set
+game_timers timers;                            // install_int's callbacks
+uint64_t late_ns = 0;                          // how late the last sleep ended
+uint64_t pass_deadline_ns = 0;                 // when the next level pass is due
+bool pass_deadline_set = false;                // the passes have a deadline
+std::atomic<int> quit_signal{0};               // a signal asked the game to end
 
 bool trace_failed = false;  // a failed write of the trace has been reported
 
@@ -104,6 +126,33 @@ int sample_index(const SAMPLE *sample) {
   return -1;
 }
 
+// Signal handler: only notes the request; the game thread ends the run at
+// its next rest or poll. A second signal ends it at once.
+void on_quit_signal(int number) {
+  if (quit_signal.exchange(number) != 0) _exit(SIGNAL_STATUS_BASE + number);
+}
+
+void install_quit_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_quit_signal;
+  sigemptyset(&action.sa_mask);
+  for (int number : QUIT_SIGNALS) sigaction(number, &action, nullptr);
+}
+
+// Sleeps until target on the game clock and notes how late it woke.
+void rest_until(uint64_t target_ns) {
+  backend->sleep_until(target_ns);
+  uint64_t woke = backend->clock_ns();
+  late_ns = woke > target_ns ? std::min(woke - target_ns, MOST_CARRIED_NS) : 0;
+}
+
+// The start of a rest of wanted_ns, shortened by the lateness of the last.
+uint64_t rest_target(uint64_t now_ns, uint64_t wanted_ns) {
+  return now_ns + wanted_ns - std::min(late_ns, wanted_ns);
+}
+
+uint64_t pass_period_ns() { return NS_PER_SECOND / static_cast<uint64_t>(options.pace); }
+
 void take_shot(const std::string &file) {
   PALETTE pal;
   std::memcpy(pal, screen_palette, sizeof pal);
@@ -129,6 +178,9 @@ void platform_start() {
       std::fprintf(stderr, "zelox: cannot write the trace %s\n", options.trace_path.c_str());
       std::exit(2);
     }
+    // In the window the trace is read while the game runs (by a player's
+    // tail -f, or a test waiting for a frame): a line is out when written.
+    if (!options.headless) setvbuf(trace_file, nullptr, _IOLBF, 0);
   }
   backend = options.headless ? make_headless_backend() : make_window_backend();
   std::memcpy(screen_palette, default_palette, sizeof screen_palette);
@@ -138,7 +190,7 @@ void platform_set_input_hook(std::function<unsigned(unsigned)> hook) {
   input_hook = std::move(hook);
 }
 
-unsigned long sys_now_ms() { return backend->now(); }
+unsigned long sys_now_ms() { return ns_to_ms(backend->clock_ns()); }
 
 unsigned long sys_frames_presented() { return frames_presented; }
 
@@ -166,6 +218,14 @@ unsigned long platform_next_event_time() {
 
 unsigned long platform_last_event_time() { return script.empty() ? 0 : script.back().time; }
 
+void platform_check_quit() {
+  if (int number = quit_signal.load()) platform_quit(SIGNAL_STATUS_BASE + number);
+}
+
+game_timers &platform_timers() { return timers; }
+
+void platform_timer_fired(timer_callback) {}
+
 void platform_quit(int status) {
   close_trace();
   backend->allegro_exit();
@@ -176,6 +236,9 @@ void platform_quit(int status) {
 
 void sys_allegro_init() {
   backend->init_allegro();
+  // After Allegro's own handlers, which would tear the display down from
+  // whatever thread the signal lands on.
+  install_quit_signals();
   register_png_file_type();
   platform_reach(0);
 }
@@ -191,9 +254,29 @@ void sys_install_sound() { backend->install_sound(); }
 
 // ---- Time -----------------------------------------------------------------------
 
-void sys_rest(unsigned ms) { backend->rest(ms); }
-void sys_install_int(void (*callback)(), int ms) { backend->install_int(callback, ms); }
-void sys_remove_int(void (*callback)()) { backend->remove_int(callback); }
+void sys_rest(unsigned ms) {
+  platform_check_quit();
+  rest_until(rest_target(backend->clock_ns(), ms_to_ns(ms)));
+}
+
+void sys_pass_rest(unsigned ms) {
+  platform_check_quit();
+  uint64_t now = backend->clock_ns();
+  if (!pass_deadline_set || now > pass_deadline_ns + PACE_CATCH_UP_NS) pass_deadline_ns = now;
+  pass_deadline_set = true;
+  pass_deadline_ns += pass_period_ns();
+  rest_until(std::max(pass_deadline_ns, rest_target(now, ms_to_ns(ms))));
+}
+
+void sys_install_int(void (*callback)(), int ms) {
+  timers.install(callback, ms > 0 ? static_cast<unsigned>(ms) : 0, backend->clock_ns());
+  backend->timers_changed();
+}
+
+void sys_remove_int(void (*callback)()) {
+  timers.remove(callback);
+  backend->timers_changed();
+}
 
 unsigned sys_random_seed() {
   if (options.seed_given || options.headless) return options.seed;
@@ -203,21 +286,24 @@ unsigned sys_random_seed() {
 // ---- Input ------------------------------------------------------------------------
 
 void sys_poll_joystick() {
+  platform_check_quit();
   unsigned held = input_hook ? input_hook(script_held) : script_held;
   pad_fill(held | backend->device_held());
 }
+
+unsigned sys_polled_controls() { return pad_polled_controls(); }
 
 // ---- Sound ------------------------------------------------------------------------
 
 void sys_play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) {
   if (trace_file)
-    trace_line("%lu play %d %d %d %d %d\n", backend->now(), sample_index(sample), volume, pan,
+    trace_line("%lu play %d %d %d %d %d\n", sys_now_ms(), sample_index(sample), volume, pan,
                frequency, loop);
   backend->play_sample(sample, volume, pan, frequency, loop);
 }
 
 void sys_stop_sample(SAMPLE *sample) {
-  if (trace_file) trace_line("%lu stop %d\n", backend->now(), sample_index(sample));
+  if (trace_file) trace_line("%lu stop %d\n", sys_now_ms(), sample_index(sample));
   backend->stop_sample(sample);
 }
 
@@ -228,7 +314,7 @@ void sys_set_volume(int digital, int midi) { backend->set_volume(digital, midi);
 void sys_set_palette(const RGB *pal) {
   if (std::memcmp(pal, screen_palette, sizeof screen_palette) == 0) return;
   std::memcpy(screen_palette, pal, sizeof screen_palette);
-  if (trace_file) trace_line("%lu palette %08lx\n", backend->now(), palette_crc(pal));
+  if (trace_file) trace_line("%lu palette %08lx\n", sys_now_ms(), palette_crc(pal));
   backend->show_palette(screen_palette);
 }
 
@@ -258,7 +344,7 @@ void sys_fade_out(int speed) {
 void sys_frame_presented() {
   frames_presented++;
   if (trace_file)
-    trace_line("%lu frame %lu %08lx\n", backend->now(), frames_presented, screen_crc());
+    trace_line("%lu frame %lu %08lx\n", sys_now_ms(), frames_presented, screen_crc());
   backend->frame_presented();
 }
 
@@ -269,7 +355,7 @@ void sys_allegro_exit() { backend->allegro_exit(); }
 void sys_exec_menu_program() {
   const std::string &path = options.menu_program;
   if (trace_file) {
-    trace_line("%lu exec %s\n", backend->now(), path.c_str());
+    trace_line("%lu exec %s\n", sys_now_ms(), path.c_str());
     close_trace();
   }
   // The path is made absolute before the change of directory, so that a

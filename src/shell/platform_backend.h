@@ -1,8 +1,13 @@
 // What each platform implementation (window, headless) provides. The sys_*
-// calls of platform.h forward here after the common work (trace, script).
+// calls of platform.h forward here after the common work (script, trace,
+// pace, timers, quit requests).
 #pragma once
 
 #include <allegro.h>
+
+#include <cstdint>
+
+#include "game_timers.h"
 
 class platform_backend {
  public:
@@ -13,12 +18,14 @@ class platform_backend {
   virtual void install_timer() = 0;
   virtual bool set_gfx_mode() = 0;
   virtual void install_sound() = 0;
-  // Lets ms milliseconds pass; calls platform_reach as time goes by.
-  virtual void rest(unsigned ms) = 0;
-  // Milliseconds since the run began (virtual headless).
-  virtual unsigned long now() = 0;
-  virtual void install_int(void (*callback)(), int ms) = 0;
-  virtual void remove_int(void (*callback)()) = 0;
+  // The game clock in nanoseconds since the run began: virtual headless; in
+  // the window the monotonic clock less the time spent paused.
+  virtual uint64_t clock_ns() = 0;
+  // Lets the game clock reach target_ns. On the way the due timers fire (see
+  // game_timers.h) and the script's events run (platform_reach).
+  virtual void sleep_until(uint64_t target_ns) = 0;
+  // The game's timers were installed or removed (platform_timers()).
+  virtual void timers_changed() {}
   // Controls held on the machine's own devices (keyboard, gamepad).
   virtual unsigned device_held() = 0;
   virtual void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) = 0;
@@ -35,11 +42,18 @@ class platform_backend {
 platform_backend *make_window_backend();
 platform_backend *make_headless_backend();
 
-// Runs the script's events up to time now (holds, shots, the end).
-void platform_reach(unsigned long now);
-// Time of the script's next event, or ~0ul when none is left.
+// The game's timer callbacks, shared by the sys_* calls and the backend.
+game_timers &platform_timers();
+// A timer callback ran during the current rest (for a demo's record).
+void platform_timer_fired(timer_callback callback);
+
+// Runs the script's events up to time now_ms (holds, shots, the end).
+void platform_reach(unsigned long now_ms);
+// Time of the script's next event in ms, or ~0ul when none is left.
 unsigned long platform_next_event_time();
-// Time of the script's last event, 0 without a script.
+// Time of the script's last event in ms, 0 without a script.
 unsigned long platform_last_event_time();
+// Ends the run at once when a signal asked for it (status 128 + signal).
+void platform_check_quit();
 // Ends the run: closes the trace, shuts the backend down, exits with status.
 [[noreturn]] void platform_quit(int status);

@@ -1,11 +1,10 @@
 // The headless implementation: an off-screen 320x240 8-bit display, no audio
-// and a virtual clock. rest() advances the clock instead of sleeping, and the
-// timer callbacks and the script's events fire by it, so a run is exact and
-// much faster than real time.
+// and a virtual clock. A rest advances the clock instead of sleeping, and the
+// timer callbacks and the script's events fire by it in time order, so a run
+// is exact and much faster than real time. Headless runs never pause.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "platform.h"
 #include "platform_backend.h"
@@ -14,12 +13,7 @@ namespace {
 
 // A run that has used up its script and goes on this long is stuck: it ends.
 constexpr unsigned long SCRIPT_OVERRUN_MS = 600000;
-
-struct virtual_timer {
-  void (*callback)();
-  unsigned long period;  // milliseconds
-  unsigned long due;     // virtual time of the next call
-};
+constexpr int SCRIPT_RAN_OUT = 3;  // exit status of such a run
 
 class headless_backend : public platform_backend {
  public:
@@ -42,47 +36,32 @@ class headless_backend : public platform_backend {
   }
   void install_sound() override {}
 
-  void rest(unsigned ms) override {
-    unsigned long target = now_ + ms;
+  uint64_t clock_ns() override { return now_ns_; }
+
+  // The script's events and the timers, earliest first; a script event
+  // goes before a timer due at the same moment.
+  void sleep_until(uint64_t target_ns) override {
+    game_timers &timers = platform_timers();
     for (;;) {
-      unsigned long script_time = platform_next_event_time();
-      virtual_timer *timer = next_timer();
-      unsigned long timer_time = timer ? timer->due : ~0ul;
-      if (script_time <= target && script_time <= timer_time) {
-        now_ = script_time;
-        platform_reach(now_);
-      } else if (timer_time <= target) {
-        now_ = timer_time;
-        timer->due += timer->period;
-        timer->callback();
+      unsigned long script_ms = platform_next_event_time();
+      uint64_t script_ns = script_ms == ~0ul ? game_timers::NO_TIMER_DUE : ms_to_ns(script_ms);
+      uint64_t timer_ns = timers.next_due();
+      if (script_ns <= target_ns && script_ns <= timer_ns) {
+        now_ns_ = script_ns;
+        platform_reach(ns_to_ms(now_ns_));
+      } else if (timer_ns <= target_ns) {
+        now_ns_ = timer_ns;
+        if (timer_callback fired = timers.fire_next(now_ns_)) platform_timer_fired(fired);
       } else {
         break;
       }
     }
-    now_ = target;
-    platform_reach(now_);
-    if (now_ > platform_last_event_time() + SCRIPT_OVERRUN_MS) {
+    now_ns_ = target_ns;
+    platform_reach(ns_to_ms(now_ns_));
+    if (ns_to_ms(now_ns_) > platform_last_event_time() + SCRIPT_OVERRUN_MS) {
       std::fprintf(stderr, "zelox: the script ran out without 'end'\n");
-      platform_quit(3);
+      platform_quit(SCRIPT_RAN_OUT);
     }
-  }
-  unsigned long now() override { return now_; }
-
-  void install_int(void (*callback)(), int ms) override {
-    unsigned long period = ms > 0 ? static_cast<unsigned long>(ms) : 1;
-    for (virtual_timer &t : timers_)
-      if (t.callback == callback) {
-        t.period = period;  // as Allegro: an installed callback is only re-timed
-        return;
-      }
-    timers_.push_back({callback, period, now_ + period});
-  }
-  void remove_int(void (*callback)()) override {
-    for (size_t i = 0; i < timers_.size(); i++)
-      if (timers_[i].callback == callback) {
-        timers_.erase(timers_.begin() + static_cast<long>(i));
-        return;
-      }
   }
 
   unsigned device_held() override { return 0; }
@@ -94,22 +73,14 @@ class headless_backend : public platform_backend {
   void allegro_exit() override {
     if (exited_) return;
     exited_ = true;
-    timers_.clear();
+    platform_timers().clear();
     if (screen) destroy_bitmap(screen);
     screen = nullptr;
     ::allegro_exit();
   }
 
  private:
-  virtual_timer *next_timer() {
-    virtual_timer *first = nullptr;
-    for (virtual_timer &t : timers_)
-      if (!first || t.due < first->due) first = &t;
-    return first;
-  }
-
-  unsigned long now_ = 0;
-  std::vector<virtual_timer> timers_;
+  uint64_t now_ns_ = 0;
   bool exited_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 run_options options;
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char *VERSION = "1.0.0";
 constexpr const char *DEFAULT_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
+constexpr int BAD_COMMAND_LINE = 2;     // exit status of a bad command line
+constexpr long MAX_SEED = 4294967295L;  // the largest 32-bit seed
 
 // Where the game plays, for a binary run from the build tree.
 constexpr const char *PLAYS_HERE =
@@ -31,8 +34,11 @@ void print_help() {
       "%s"
       "\n"
       "Options:\n"
-      "  --scale N        window scale factor, 1 to 6 (default 3)\n"
-      "  --fullscreen     full screen instead of a window\n"
+      "  --scale N        window scale factor, 1 to 6 (default: the largest that\n"
+      "                   fits the desktop)\n"
+      "  --pace N         level passes per second, 50 to 200 (default 100): the\n"
+      "                   campaign's speed\n"
+      "  --fullscreen     full screen, the picture as large as it fits\n"
       "  --window         a window, whatever the settings file says\n"
       "  --data DIR       read zelox.dat and tbild.pcx from DIR\n"
       "  --config FILE    read the settings from FILE (also in headless runs)\n"
@@ -44,6 +50,7 @@ void print_help() {
       "  --trace FILE     write frames, palettes and sounds to FILE\n"
       "  --help           show this help and leave\n"
       "  --version        show the version and leave\n"
+      "Every option with a value may also be written --option=value.\n"
       "\n"
       "Keys (the console's pad), unless the settings file maps others:\n"
       "  stick            arrow keys\n"
@@ -58,10 +65,13 @@ void print_help() {
       "           1 shield and 2 laser (player 2).\n"
       "A gamepad drives the pad too: buttons 0 B, 1 X, 2 A, 3 Y, 4 L, 5 R,\n"
       "9 stick click; its sticks and d-pad the four directions.\n"
+      "P or Pause (gamepad: Start, button 7) pauses the game and goes on again;\n"
+      "it pauses by itself when its window loses the focus. Alt+Enter or F11\n"
+      "switches between the window and full screen.\n"
       "\n"
       "Settings: $XDG_CONFIG_HOME/zelox/zelox.cfg (by default\n"
-      "~/.config/zelox/zelox.cfg): scale, full screen, keys and gamepad buttons;\n"
-      "options given here win over it. See zelox(6).\n"
+      "~/.config/zelox/zelox.cfg): scale, pace, full screen, keys and gamepad\n"
+      "buttons; options given here win over it. See zelox(6).\n"
       "\n"
       "Environment:\n"
       "  ZELOX_MENU_PROGRAM  program started on \"Ende\" (default %s)\n"
@@ -69,11 +79,80 @@ void print_help() {
       options.installed ? PLAYS_IN_PLAYER_DIR : PLAYS_HERE, DEFAULT_MENU_PROGRAM);
 }
 
-bool parse_number(const char *text, long low, long high, long &out) {
-  char *end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < low || value > high) return false;
+// Reads a whole number within [low, high]; false when text is anything else.
+bool parse_number(const std::string &text, long low, long high, long &out) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value < low || value > high) return false;
   out = value;
+  return true;
+}
+
+// A bad command line: one line naming the fault, and status 2.
+int bad_command_line(const std::string &why) {
+  std::fprintf(stderr, "zelox: %s (try --help)\n", why.c_str());
+  return BAD_COMMAND_LINE;
+}
+
+// The options that take a value, and where each value goes. A number's
+// range is named when it is out of it.
+struct valued_option {
+  const char *name;
+  std::string run_options::*text;  // a path, or nullptr for a number
+  int run_options::*number;        // a number, or nullptr for a path
+  bool run_options::*given;        // set when the option was given, or nullptr
+  long low, high;                  // a number's range
+};
+
+const valued_option VALUED_OPTIONS[] = {
+    {"--script", &run_options::script_path, nullptr, nullptr, 0, 0},
+    {"--trace", &run_options::trace_path, nullptr, nullptr, 0, 0},
+    {"--data", &run_options::data_dir, nullptr, nullptr, 0, 0},
+    {"--config", &run_options::config_path, nullptr, nullptr, 0, 0},
+    {"--scale", nullptr, &run_options::scale, &run_options::scale_given, MIN_SCALE, MAX_SCALE},
+    {"--pace", nullptr, &run_options::pace, &run_options::pace_given, MIN_PACE, MAX_PACE},
+};
+
+// Applies one valued option; returns -1 to go on, else the exit status.
+int apply_valued(const valued_option &option, const std::string &value) {
+  if (value.empty()) return bad_command_line(std::string(option.name) + " needs a value");
+  if (option.text) {
+    options.*option.text = value;
+    return -1;
+  }
+  long number = 0;
+  if (!parse_number(value, option.low, option.high, number))
+    return bad_command_line(std::string(option.name) + " must be a whole number from " +
+                            std::to_string(option.low) + " to " + std::to_string(option.high) +
+                            ", not '" + value + "'");
+  options.*option.number = static_cast<int>(number);
+  if (option.given) options.*option.given = true;
+  return -1;
+}
+
+// --seed takes any 32-bit value, which does not fit the table's int fields.
+int apply_seed(const std::string &value) {
+  long number = 0;
+  if (!parse_number(value, 0, MAX_SEED, number))
+    return bad_command_line("--seed must be a whole number from 0 to " + std::to_string(MAX_SEED) +
+                            ", not '" + value + "'");
+  options.seed = static_cast<unsigned>(number);
+  options.seed_given = true;
+  return -1;
+}
+
+// A flag: an option without a value. False when name is none.
+bool apply_flag(const std::string &name) {
+  if (name == "--headless") {
+    options.headless = true;
+  } else if (name == "--fullscreen" || name == "--window") {
+    options.fullscreen = name == "--fullscreen";
+    options.fullscreen_given = true;
+  } else {
+    return false;
+  }
   return true;
 }
 
@@ -83,46 +162,40 @@ int parse_options(int argc, char **argv) {
   const char *menu = std::getenv("ZELOX_MENU_PROGRAM");
   options.menu_program = (menu && *menu) ? menu : DEFAULT_MENU_PROGRAM;
   for (int i = 1; i < argc; i++) {
-    const char *arg = argv[i];
-    bool has_value = i + 1 < argc;
-    long number = 0;
-    if (!std::strcmp(arg, "--help")) {
-      print_help();
-      return 0;
-    } else if (!std::strcmp(arg, "--version")) {
-      std::printf("zelox %s\n", VERSION);
-      return 0;
-    } else if (!std::strcmp(arg, "--headless")) {
-      options.headless = true;
-    } else if (!std::strcmp(arg, "--fullscreen") || !std::strcmp(arg, "--window")) {
-      options.fullscreen = !std::strcmp(arg, "--fullscreen");
-      options.fullscreen_given = true;
-    } else if (!std::strcmp(arg, "--script") && has_value) {
-      options.script_path = argv[++i];
-    } else if (!std::strcmp(arg, "--trace") && has_value) {
-      options.trace_path = argv[++i];
-    } else if (!std::strcmp(arg, "--data") && has_value && *argv[i + 1]) {
-      options.data_dir = argv[++i];
-    } else if (!std::strcmp(arg, "--config") && has_value && *argv[i + 1]) {
-      options.config_path = argv[++i];
-    } else if (!std::strcmp(arg, "--seed") && has_value &&
-               parse_number(argv[i + 1], 0, 4294967295L, number)) {
-      options.seed = static_cast<unsigned>(number);
-      options.seed_given = true;
-      i++;
-    } else if (!std::strcmp(arg, "--scale") && has_value &&
-               parse_number(argv[i + 1], MIN_SCALE, MAX_SCALE, number)) {
-      options.scale = static_cast<int>(number);
-      options.scale_given = true;
-      i++;
-    } else {
-      std::fprintf(stderr, "zelox: bad option '%s' (try --help)\n", arg);
-      return 2;
+    std::string arg = argv[i], value;
+    // --name=value stands for --name value.
+    std::string::size_type equals = arg.find('=');
+    bool inline_value = arg.rfind("--", 0) == 0 && equals != std::string::npos;
+    if (inline_value) {
+      value = arg.substr(equals + 1);
+      arg.erase(equals);
     }
+    if (arg == "--help" || arg == "--version") {
+      if (inline_value) return bad_command_line(arg + " takes no value");
+      if (arg == "--help")
+        print_help();
+      else
+        std::printf("zelox %s\n", VERSION);
+      return 0;
+    }
+    if (apply_flag(arg)) {
+      if (inline_value) return bad_command_line(arg + " takes no value");
+      continue;
+    }
+    const valued_option *found = nullptr;
+    for (const valued_option &option : VALUED_OPTIONS)
+      if (arg == option.name) found = &option;
+    if (!found && arg != "--seed") return bad_command_line("bad option '" + arg + "'");
+    if (!inline_value) {
+      if (i + 1 >= argc) return bad_command_line(arg + " needs a value");
+      value = argv[++i];
+    }
+    int status = found ? apply_valued(*found, value) : apply_seed(value);
+    if (status >= 0) return status;
   }
   if (options.headless && options.script_path.empty()) {
     std::fprintf(stderr, "zelox: --headless needs --script FILE\n");
-    return 2;
+    return BAD_COMMAND_LINE;
   }
   return -1;
 }

@@ -3,6 +3,12 @@
 
 #include <string>
 
+constexpr int MIN_SCALE = 1;
+constexpr int MAX_SCALE = 6;
+constexpr int DEFAULT_PACE = 100;  // a faller crosses the play area in a second
+constexpr int MIN_PACE = 50;
+constexpr int MAX_PACE = 200;
+
 struct run_options {
   bool installed = false;         // the installed command: plays in the player's data directory
   bool headless = false;          // off-screen display, virtual clock, no audio
@@ -10,17 +16,17 @@ struct run_options {
   std::string trace_path;         // event trace, empty for none
   bool seed_given = false;        // --seed was given
   unsigned seed = 1;              // seed for rand() wherever the clock would be
-  int scale = 3;                  // window scale factor, MIN_SCALE to MAX_SCALE
+  int scale = 0;                  // window scale factor, MIN_SCALE to MAX_SCALE; 0: the
+                                  // largest that fits the desktop
   bool scale_given = false;       // --scale was given: the settings file keeps off it
+  int pace = DEFAULT_PACE;        // level passes per second, MIN_PACE to MAX_PACE
+  bool pace_given = false;        // --pace was given: the settings file keeps off it
   bool fullscreen = false;        // full screen instead of a window
   bool fullscreen_given = false;  // --fullscreen or --window was given
   std::string data_dir;           // where zelox.dat and tbild.pcx are, empty: here
   std::string config_path;        // --config: the settings file to read, also headless
   std::string menu_program;       // the console's menu program
 };
-
-constexpr int MIN_SCALE = 1;
-constexpr int MAX_SCALE = 6;
 
 // The options in force for this run.
 extern run_options options;

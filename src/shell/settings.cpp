@@ -91,7 +91,21 @@ constexpr key_name NAMED_KEYS[] = {
 constexpr int FUNCTION_KEYS = 12;  // F1 to F12
 constexpr const char *PAD_SUFFIX = "_PAD";
 constexpr const char *NO_ENTRIES = "none";  // a control without keys or buttons
-constexpr const char *CONTROL_NAMES = "up, down, left, right, B, X, Y, A, R, L, Click";
+constexpr const char *CONTROL_NAMES =
+    "up, down, left, right, B, X, Y, A, R, L, Click, DEL, RSHIFT, 1, 2";
+
+// The settings that take a whole number, and the options they set unless
+// the command line gave them.
+struct number_setting {
+  const char *name;
+  int low, high;
+  int run_options::*value;
+  bool run_options::*given;
+};
+constexpr number_setting NUMBER_SETTINGS[] = {
+    {"scale", MIN_SCALE, MAX_SCALE, &run_options::scale, &run_options::scale_given},
+    {"pace", MIN_PACE, MAX_PACE, &run_options::pace, &run_options::pace_given},
+};
 
 // The words that turn full screen on or off.
 struct switch_word {
@@ -129,11 +143,9 @@ bool parse_int(const std::string &word, int low, int high, int &out) {
   return out >= low && out <= high;
 }
 
-// The control_bit of one of the pad's controls, 0 when it is none.
-unsigned pad_control(const std::string &name) {
-  unsigned bit = control_from_name(name);
-  return (bit & PAD_CONTROLS) ? bit : 0;
-}
+// The control_bit of a control the settings may map (the pad's and the
+// duel keys), 0 when it is none.
+unsigned mappable_control(const std::string &name) { return control_from_name(name); }
 
 // The scancodes or button numbers of a value list. False with error set at
 // the first word that is neither.
@@ -165,14 +177,15 @@ bool apply_setting(const std::vector<std::string> &name, const std::string &valu
     error = "no value";
     return false;
   }
-  if (name.size() == 1 && name[0] == "scale") {
-    int scale = 0;
-    if (words.size() != 1 || !parse_int(words[0], MIN_SCALE, MAX_SCALE, scale)) {
-      error = "scale must be a whole number from " + std::to_string(MIN_SCALE) + " to " +
-              std::to_string(MAX_SCALE);
+  for (const number_setting &setting : NUMBER_SETTINGS) {
+    if (name.size() != 1 || name[0] != setting.name) continue;
+    int number = 0;
+    if (words.size() != 1 || !parse_int(words[0], setting.low, setting.high, number)) {
+      error = std::string(setting.name) + " must be a whole number from " +
+              std::to_string(setting.low) + " to " + std::to_string(setting.high);
       return false;
     }
-    if (!options.scale_given) options.scale = scale;
+    if (!(options.*setting.given)) options.*setting.value = number;
     return true;
   }
   if (name.size() == 1 && name[0] == "fullscreen") {
@@ -185,7 +198,7 @@ bool apply_setting(const std::vector<std::string> &name, const std::string &valu
     return false;
   }
   if (name.size() == 2 && (name[0] == "key" || name[0] == "button")) {
-    unsigned control = pad_control(name[1]);
+    unsigned control = mappable_control(name[1]);
     if (!control) {
       error = "unknown control '" + name[1] + "' (" + CONTROL_NAMES + ")";
       return false;
@@ -199,7 +212,7 @@ bool apply_setting(const std::vector<std::string> &name, const std::string &valu
       set_control_buttons(control, values);
     return true;
   }
-  error = "unknown setting (scale, fullscreen, key CONTROL, button CONTROL)";
+  error = "unknown setting (scale, pace, fullscreen, key CONTROL, button CONTROL)";
   return false;
 }
 

@@ -1,16 +1,18 @@
 // The player's settings file, $XDG_CONFIG_HOME/zelox/zelox.cfg: the window
-// scale, full screen, and which keys and gamepad buttons stand for the pad's
+// scale, the campaign's pace, full screen, and which keys and gamepad buttons stand for the pad's
 // controls. Options on the command line win over it.
 //
 //   # a comment; blank lines are ignored
 //   scale = 4                      window scale factor, 1 to 6
+//   pace = 100                     level passes per second, 50 to 200
 //   fullscreen = yes               yes or no (also true/false, on/off, 1/0)
 //   key B = SPACE ENTER D          keys for a control: Allegro's KEY_ names
 //                                  without KEY_, any case; "none" for none
 //   button B = 0 7                 gamepad buttons for a control, from 0;
 //                                  "none" for none
 //
-// Controls: up down left right B X Y A R L Click. A key or button line
+// Controls: up down left right B X Y A R L Click, and the duel keys DEL
+// RSHIFT 1 2 (player 1's shield and laser, player 2's). A key or button line
 // replaces the control's default keys or buttons; the last line for a
 // setting wins. A bad line is reported on stderr with its line number and
 // ignored.

@@ -11,41 +11,24 @@
 #include "datafile_check.h"
 #include "game_dirs.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "platform.h"
 #include "shell.h"
 
 namespace {
 
-constexpr int PROGRESS_X = 5;         // left edge of every progress line
+// The progress lines and the joke, with their places.
+using namespace startup_texts;
+
 constexpr int TEXT_TRANSPARENT = -1;  // text mode: no background behind glyphs
 constexpr int FADE_SPEED = 1;
-
-// A progress line drawn straight onto the screen, then a pause.
-struct progress_line {
-  const char *text;
-  int y;
-  int colour;
-  unsigned rest_ms;
-};
-
-constexpr progress_line LOADING_ENGINE = {"Lade Spiel-Engine ...", 5, 1, 2000};
-constexpr progress_line INSTALLING_SOUND = {"Installiere Soundtreiber ...", 20, 14, 500};
-constexpr progress_line SETTING_TEXT_MODE = {"Setze Textmodus ...", 30, 14, 500};
-constexpr progress_line SETTING_SOUND_CARD = {"Stelle Soundkarte ein ...", 40, 14, 500};
-constexpr progress_line LOADING_DATA = {"Lade Daten ...", 50, 14, 500};
-constexpr progress_line SETTING_PALETTE = {"Setze Palette ...", 60, 14, 500};
-constexpr progress_line PREPARING_BUFFERS = {"Bereite Double Buffering vor ...", 70, 14, 500};
-constexpr progress_line DONE = {"Initialisationsvorgang abgeschlossen!", 90, 14, 0};
-constexpr progress_line PRESS_A_BUTTON = {"Beliebige Taste zum Starten druecken!", 110, 14, 0};
-constexpr progress_line JOKE = {"Jetzt noch kurz dein BIOS vernichten ...", 130, 4, 1000};
-constexpr progress_line JOKE_TAKEN_BACK = {"War nur ein Scherz, okay? ;-)", 140, 2, 1000};
 
 constexpr unsigned BLACK_PAUSE_MS = 1000;  // black screen before the title
 constexpr int DIGITAL_VOLUME = 255;
 constexpr int MIDI_VOLUME = 200;
 
 void show(const progress_line &line) {
-  textout(screen, font, line.text, PROGRESS_X, line.y, line.colour);
+  textout(screen, font, line.text, line.x, line.y, line.colour);
   if (line.rest_ms) sys_rest(line.rest_ms);
 }
 

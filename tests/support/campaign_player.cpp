@@ -15,12 +15,13 @@ namespace {
 // roll's last step: "L" still held when a level starts quits the campaign.
 constexpr int CREDITS_STEPS_WITH_L = 1000;
 
-// In the shop: up to "Ende", B; then B on the save's message. The taps run
-// round; the shop first waits for a held button to be let go, so it always
-// sees "up" before "B".
-const std::vector<pad_step> LEAVE_SHOP = {
-    {0, 2 * TAP_MS}, {CTL_UP, TAP_MS}, {0, TAP_MS}, {CTL_B, TAP_MS}};
-constexpr unsigned long LEAVE_SHOP_MS = 5 * TAP_MS;
+// After a won level, poll by poll from the menu's cursor, never from the
+// clock: in the shop the stick goes up from the cursor's row until "Ende" is
+// under it, then "B" is held for a few polls (a menu reads it after the
+// stick's wait has polled again) and let go, which also answers the save's
+// message. A buying "B" can thus never happen.
+constexpr int SHOP_END_ROW = 3;     // "Ende"
+constexpr int POLLS_PER_PRESS = 3;  // polls a control is held, then let go
 
 }  // namespace
 
@@ -58,6 +59,7 @@ unsigned campaign_player::controls() {
     screen_ = campaign_screen::level;
     played_ = true;
     credits_polls_ = 0;
+    won_level_polls_ = 0;
     return pilot_controls();
   }
   if (!played_) {
@@ -70,7 +72,9 @@ unsigned campaign_player::controls() {
 
 unsigned campaign_player::after_won_level() {
   saved_after[level] = read_file("slot1.dat");
-  return timed_controls(LEAVE_SHOP, sys_now_ms() - sys_now_ms() % LEAVE_SHOP_MS);
+  bool held = (won_level_polls_++ / POLLS_PER_PRESS) % 2 == 0;
+  if (!held) return 0;
+  return menu_choice == SHOP_END_ROW ? static_cast<unsigned>(CTL_B) : static_cast<unsigned>(CTL_UP);
 }
 
 unsigned campaign_player::in_credits() {

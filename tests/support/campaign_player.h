@@ -43,6 +43,7 @@ class campaign_player {
   std::vector<pad_step> opening_;
   unsigned long start_;
   int credits_polls_ = 0;
+  int won_level_polls_ = 0;
   bool played_ = false;
   campaign_screen screen_ = campaign_screen::opening;
 };

@@ -77,7 +77,8 @@ void build_ships(catalogue_builder &cat) {
 void build_sprites(catalogue_builder &cat) {
   build_ships(cat);
   for (int i = 0; i < EXPLOSION_FRAMES; i++)
-    cat.bitmap(DAT_EXPLOSION_FRAMES + i, "EXPLOSION_" + std::to_string(i + 1), make_explosion_frame(i));
+    cat.bitmap(DAT_EXPLOSION_FRAMES + i, "EXPLOSION_" + std::to_string(i + 1),
+               make_explosion_frame(i));
   cat.bitmap(DAT_BOSS, "BOSS", make_boss());
   cat.bitmap(DAT_BOMB, "BOMB", make_bomb());
   cat.bitmap(DAT_FRAGMENT, "FRAGMENT", make_fragment());

@@ -1,5 +1,9 @@
 #include "canvas.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
 #include "fonts.h"
 
 namespace {
@@ -15,12 +19,31 @@ bool empty_at(BITMAP *map, int x, int y) {
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+[[noreturn]] void bad_picture(const std::string &why) {
+  std::fprintf(stderr, "zelox_assets: picture: %s\n", why.c_str());
+  std::exit(1);
+}
+
 }  // namespace
 
 BITMAP *new_bitmap(int w, int h) {
   BITMAP *bmp = create_bitmap_ex(8, w, h);
   clear_to_color(bmp, 0);
   return bmp;
+}
+
+pixel_rows picture_rows(const char *picture) {
+  const std::string text = picture;
+  if (text.empty() || text.front() != '\n')
+    bad_picture("a picture must begin on a line of its own");
+  if (text.back() != '\n') bad_picture("a picture must end on a line of its own");
+  std::istringstream in(text.substr(1));
+  pixel_rows rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  if (rows.empty()) bad_picture("a picture without rows");
+  for (const std::string &row : rows)
+    if (row.size() != rows[0].size() || row.empty()) bad_picture("rows of unequal width: " + row);
+  return rows;
 }
 
 BITMAP *material_map(const pixel_rows &rows) {
@@ -39,10 +62,20 @@ BITMAP *turned(BITMAP *map, facing to) {
     for (int x = 0; x < w; x++) {
       int nx = x, ny = y;
       switch (to) {
-        case facing::up: break;
-        case facing::down: nx = w - 1 - x; ny = h - 1 - y; break;
-        case facing::left: nx = y; ny = w - 1 - x; break;
-        case facing::right: nx = h - 1 - y; ny = x; break;
+        case facing::up:
+          break;
+        case facing::down:
+          nx = w - 1 - x;
+          ny = h - 1 - y;
+          break;
+        case facing::left:
+          nx = y;
+          ny = w - 1 - x;
+          break;
+        case facing::right:
+          nx = h - 1 - y;
+          ny = x;
+          break;
       }
       out->line[ny][nx] = map->line[y][x];
     }
@@ -112,8 +145,8 @@ void draw_big_text(BITMAP *bmp, const std::string &text, int centre_x, int y, in
     for (int my = 0; my < mask->h; my++)
       for (int mx = 0; mx < mask->w; mx++) {
         if (!mask->line[my][mx]) continue;
-        const int c = pass == 0 ? shadow_colour
-                                : row_colour[(my / rows_per_colour) % row_colour.size()];
+        const int c =
+            pass == 0 ? shadow_colour : row_colour[(my / rows_per_colour) % row_colour.size()];
         putpixel(bmp, left + mx + off, y + my + off, c);
       }
   }

@@ -23,6 +23,10 @@ using material_table = std::map<char, paint>;
 
 // Rows of letters; '.' is empty.
 using pixel_rows = std::vector<std::string>;
+// The rows of a picture written as a raw string, one row per line; the line
+// breaks right after R"( and right before )" begin and end the picture. Rows
+// of unequal width end the build with a message.
+pixel_rows picture_rows(const char *picture);
 
 // Quarter turns of a picture that points up.
 enum class facing { up, down, left, right };

@@ -80,7 +80,8 @@ void object_view(BITMAP *target, const DATAFILE &obj, int x, int y, int *w, int 
       *h = 3 * (text_height(f) + 2);
       if (target)
         for (int i = 0; i < 3; i++)
-          textout_ex(target, f, lines[i].c_str(), x, y + i * (text_height(f) + 2), FONT_TEXT_COLOUR, -1);
+          textout_ex(target, f, lines[i].c_str(), x, y + i * (text_height(f) + 2), FONT_TEXT_COLOUR,
+                     -1);
       return;
     }
     case DAT_PALETTE: {

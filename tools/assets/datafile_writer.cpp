@@ -8,8 +8,8 @@
 namespace {
 
 constexpr uint32_t NOPACK_MAGIC = 0x736C682E;  // "slh.": not compressed
-constexpr int FONT_SIZE_RANGES = 0;  // font header value for the range format
-constexpr int GLYPHS_8BIT = 8;       // range flag: glyphs of 8-bit pixels
+constexpr int FONT_SIZE_RANGES = 0;            // font header value for the range format
+constexpr int GLYPHS_8BIT = 8;                 // range flag: glyphs of 8-bit pixels
 constexpr int SAMPLE_BITS = 16;
 constexpr int SAMPLE_CENTRE = 0x8000;  // 16-bit samples are stored unsigned
 constexpr int PALETTE_SIZE = 256;
@@ -17,9 +17,18 @@ constexpr int PALETTE_SIZE = 256;
 class byte_sink {
  public:
   void u8(unsigned v) { out.push_back(static_cast<uint8_t>(v)); }
-  void u16(unsigned v) { u8(v >> 8); u8(v); }
-  void u32(uint32_t v) { u16(v >> 16); u16(v); }
-  void le16(unsigned v) { u8(v); u8(v >> 8); }
+  void u16(unsigned v) {
+    u8(v >> 8);
+    u8(v);
+  }
+  void u32(uint32_t v) {
+    u16(v >> 16);
+    u16(v);
+  }
+  void le16(unsigned v) {
+    u8(v);
+    u8(v >> 8);
+  }
   void raw(const std::vector<uint8_t> &bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
   void text(const std::string &s) { out.insert(out.end(), s.begin(), s.end()); }
   std::vector<uint8_t> out;

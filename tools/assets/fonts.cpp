@@ -39,9 +39,12 @@ std::map<int, shape> parse_shapes() {
     }
     std::vector<int> chars;
     for (const std::string &name : split_words(line.substr(2))) {
-      if (name == "SP") chars.push_back(' ');
-      else if (name.size() == 1) chars.push_back(static_cast<unsigned char>(name[0]));
-      else bad_shapes("bad character name " + name);
+      if (name == "SP")
+        chars.push_back(' ');
+      else if (name.size() == 1)
+        chars.push_back(static_cast<unsigned char>(name[0]));
+      else
+        bad_shapes("bad character name " + name);
     }
     std::vector<shape> block(chars.size());
     for (int row = 0; row < GLYPH_ROWS; row++) {
@@ -90,8 +93,8 @@ glyph menu_glyph(const shape &s) {
   glyph g = blank_glyph(w * MENU_SCALE + MENU_SPACING, GLYPH_ROWS * MENU_SCALE);
   for (int y = 0; y < GLYPH_ROWS; y++)
     for (int x = 0; x < w; x++) {
-      const bool p = ink(s, x, y), a = ink(s, x, y - 1), b = ink(s, x + 1, y),
-                 c = ink(s, x - 1, y), d = ink(s, x, y + 1);
+      const bool p = ink(s, x, y), a = ink(s, x, y - 1), b = ink(s, x + 1, y), c = ink(s, x - 1, y),
+                 d = ink(s, x, y + 1);
       const bool e0 = (c == a && c != d && a != b) ? a : p;
       const bool e1 = (a == b && a != c && b != d) ? b : p;
       const bool e2 = (d == c && d != b && c != a) ? c : p;
@@ -132,8 +135,8 @@ int glyph_text_width(const std::vector<glyph> &glyphs, const std::string &text) 
   return w;
 }
 
-void draw_glyph_text(BITMAP *bmp, const std::vector<glyph> &glyphs, const std::string &text,
-                     int x, int y, const std::vector<int> &row_colour) {
+void draw_glyph_text(BITMAP *bmp, const std::vector<glyph> &glyphs, const std::string &text, int x,
+                     int y, const std::vector<int> &row_colour) {
   for (char ch : text) {
     const glyph *g = glyph_of(glyphs, ch);
     if (!g) continue;

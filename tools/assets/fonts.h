@@ -13,7 +13,7 @@
 
 constexpr int FIRST_GLYPH = ' ';  // both fonts cover ' ' to '~'
 constexpr int LAST_GLYPH = '~';
-constexpr int GLYPH_ROWS = 9;     // rows of a letter shape, descenders included
+constexpr int GLYPH_ROWS = 9;  // rows of a letter shape, descenders included
 
 // The letter shapes, text blocks of '#' and '.' (font_glyphs.cpp).
 extern const char *const GLYPH_SHAPES;
@@ -27,5 +27,5 @@ std::vector<glyph> menu_font_glyphs();
 int glyph_text_width(const std::vector<glyph> &glyphs, const std::string &text);
 // Draws text set in glyphs into bmp at (x, y): ink pixels of glyph row r get
 // colour row_colour[r % row_colour.size()], which lets pictures shade lettering.
-void draw_glyph_text(BITMAP *bmp, const std::vector<glyph> &glyphs, const std::string &text,
-                     int x, int y, const std::vector<int> &row_colour);
+void draw_glyph_text(BITMAP *bmp, const std::vector<glyph> &glyphs, const std::string &text, int x,
+                     int y, const std::vector<int> &row_colour);

@@ -18,10 +18,10 @@ constexpr double PI = 3.14159265358979323846;
 // (title orange, entries light steel and cursor yellow on royal blue), and 1
 // also stays readable as text on black.
 constexpr rgb8 FIXED[16] = {
-    {0, 0, 0},       {52, 80, 200},   {40, 168, 72},   {32, 148, 164},
-    {255, 160, 40},  {152, 72, 200},  {148, 100, 52},  {184, 196, 216},
-    {80, 84, 100},   {100, 150, 255}, {100, 236, 116}, {120, 236, 255},
-    {255, 100, 84},  {255, 128, 224}, {255, 240, 84},  {255, 255, 255},
+    {0, 0, 0},      {52, 80, 200},   {40, 168, 72},   {32, 148, 164},
+    {255, 160, 40}, {152, 72, 200},  {148, 100, 52},  {184, 196, 216},
+    {80, 84, 100},  {100, 150, 255}, {100, 236, 116}, {120, 236, 255},
+    {255, 100, 84}, {255, 128, 224}, {255, 240, 84},  {255, 255, 255},
 };
 
 constexpr rgb8 FIRE_STOPS[FIRE_LEN] = {
@@ -88,7 +88,8 @@ void put_ramp(PALETTE pal, const ramp_look &r, int len) {
 }
 
 void put_grey_ramp(PALETTE pal, int first, int len, rgb8 dark, rgb8 light) {
-  for (int i = 0; i < len; i++) put(pal, first + i, mix(dark, light, static_cast<double>(i) / (len - 1)));
+  for (int i = 0; i < len; i++)
+    put(pal, first + i, mix(dark, light, static_cast<double>(i) / (len - 1)));
 }
 
 // A ring whose brightness runs once round a cosine, brightest at `peak`, so
@@ -102,7 +103,9 @@ void put_pulse_ring(PALETTE pal, int first, int len, int peak, rgb8 dim, rgb8 br
 
 rgb8 hue(double h) {
   double r = std::fabs(h * 6 - 3) - 1, g = 2 - std::fabs(h * 6 - 2), b = 2 - std::fabs(h * 6 - 4);
-  auto clamp = [](double v) { return static_cast<int>(std::lround(255 * (v < 0 ? 0 : v > 1 ? 1 : v))); };
+  auto clamp = [](double v) {
+    return static_cast<int>(std::lround(255 * (v < 0 ? 0 : v > 1 ? 1 : v)));
+  };
   return {clamp(r), clamp(g), clamp(b)};
 }
 

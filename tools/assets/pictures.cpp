@@ -19,28 +19,78 @@ constexpr sky_look SHOWCASE_SKY = {9, 0.55, 260, 14};
 constexpr sky_look CAMPAIGN_SKY = {4, 0.5, 420, 6};
 
 // The name on the title picture, in its own heavy block letters.
-const pixel_rows LOGO_Z = {
-    "##########", "##########", "##########", "......####", ".....####.", "....####..",
-    "...####...", "..####....", ".####.....", "##########", "##########", "##########",
-};
-const pixel_rows LOGO_E = {
-    "##########", "##########", "##########", "####......", "####......", "########..",
-    "########..", "####......", "####......", "##########", "##########", "##########",
-};
-const pixel_rows LOGO_L = {
-    "####.....", "####.....", "####.....", "####.....", "####.....", "####.....",
-    "####.....", "####.....", "####.....", "#########", "#########", "#########",
-};
-const pixel_rows LOGO_O = {
-    "..######..", ".########.", "##########", "####..####", "####..####", "####..####",
-    "####..####", "####..####", "####..####", "##########", ".########.", "..######..",
-};
-const pixel_rows LOGO_X = {
-    "####....####", "####....####", ".####..####.", "..########..", "...######...", "....####....",
-    "....####....", "...######...", "..########..", ".####..####.", "####....####", "####....####",
-};
-const pixel_rows *const LOGO_LETTERS[] = {&LOGO_Z, &LOGO_E, &LOGO_L, &LOGO_O, &LOGO_X};
-constexpr int LOGO_GAP = 2;       // blank columns between letters
+constexpr const char *LOGO_Z = R"(
+##########
+##########
+##########
+......####
+.....####.
+....####..
+...####...
+..####....
+.####.....
+##########
+##########
+##########
+)";
+constexpr const char *LOGO_E = R"(
+##########
+##########
+##########
+####......
+####......
+########..
+########..
+####......
+####......
+##########
+##########
+##########
+)";
+constexpr const char *LOGO_L = R"(
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+####.....
+#########
+#########
+#########
+)";
+constexpr const char *LOGO_O = R"(
+..######..
+.########.
+##########
+####..####
+####..####
+####..####
+####..####
+####..####
+####..####
+##########
+.########.
+..######..
+)";
+constexpr const char *LOGO_X = R"(
+####....####
+####....####
+.####..####.
+..########..
+...######...
+....####....
+....####....
+...######...
+..########..
+.####..####.
+####....####
+####....####
+)";
+constexpr const char *LOGO_LETTERS[] = {LOGO_Z, LOGO_E, LOGO_L, LOGO_O, LOGO_X};
+constexpr int LOGO_GAP = 2;        // blank columns between letters
 constexpr int LOGO_DOUBLINGS = 2;  // the letters are blown up four times
 constexpr int LOGO_Y = 26;
 
@@ -51,26 +101,27 @@ const std::vector<int> CHROME_ROWS = {GLOW_WHITE,      GLOW_CYAN,       GLOW_ENE
                                       GLOW_ENERGY + 3, GLOW_ENERGY + 2, GLOW_ENERGY + 1,
                                       GLOW_PLASMA + 1, GLOW_PLASMA + 2, GLOW_PLASMA + 1,
                                       GLOW_PLASMA + 3, GLOW_PLASMA + 4, GLOW_PLASMA + 4};
-const std::vector<int> TITLE_ROWS = {GLOW_WHITE,      GLOW_WHITE,      GLOW_CYAN,
-                                     GLOW_ENERGY + 4, GLOW_ENERGY + 3, GLOW_ENERGY + 2,
-                                     GLOW_ENERGY + 1, GLOW_PLASMA + 1, GLOW_PLASMA + 2,
-                                     GLOW_PLASMA + 1, GLOW_PLASMA + 3, GLOW_PLASMA + 4,
-                                     GLOW_PLASMA + 4, GLOW_PLASMA + 3};
+const std::vector<int> TITLE_ROWS = {
+    GLOW_WHITE,      GLOW_WHITE,      GLOW_CYAN,       GLOW_ENERGY + 4, GLOW_ENERGY + 3,
+    GLOW_ENERGY + 2, GLOW_ENERGY + 1, GLOW_PLASMA + 1, GLOW_PLASMA + 2, GLOW_PLASMA + 1,
+    GLOW_PLASMA + 3, GLOW_PLASMA + 4, GLOW_PLASMA + 4, GLOW_PLASMA + 3};
 
 // Draws the name centred at centre_x with a dark outline and drop shadow.
 // Returns the height of the lettering.
 int draw_logo(BITMAP *bmp, int centre_x, int y) {
+  std::vector<pixel_rows> letters;
+  for (const char *letter : LOGO_LETTERS) letters.push_back(picture_rows(letter));
   int w = 0;
-  for (const pixel_rows *letter : LOGO_LETTERS) w += (*letter)[0].size() + LOGO_GAP;
+  for (const pixel_rows &letter : letters) w += letter[0].size() + LOGO_GAP;
   w -= LOGO_GAP;
-  const int rows = LOGO_Z.size();
+  const int rows = letters[0].size();
   BITMAP *mask = new_bitmap(w, rows);
   int x = 0;
-  for (const pixel_rows *letter : LOGO_LETTERS) {
+  for (const pixel_rows &letter : letters) {
     for (int r = 0; r < rows; r++)
-      for (size_t c = 0; c < (*letter)[r].size(); c++)
-        if ((*letter)[r][c] == '#') mask->line[r][x + c] = 1;
-    x += (*letter)[0].size() + LOGO_GAP;
+      for (size_t c = 0; c < letter[r].size(); c++)
+        if (letter[r][c] == '#') mask->line[r][x + c] = 1;
+    x += letter[0].size() + LOGO_GAP;
   }
   for (int i = 0; i < LOGO_DOUBLINGS; i++) {
     BITMAP *bigger = scale2x(mask);
@@ -181,8 +232,7 @@ BITMAP *make_round_mark(int player) {
     polygon(bmp, 4, inner, ramp + 3);
     draw_star(bmp, c, c, 17, 7, 4, shade(GOLD, 11), M_PI / 4);
   }
-  draw_big_text(bmp, player == 1 ? "1" : "2", c + 1, c - 8, 1, {ramp + 15, ramp + 14},
-                ramp + 1);
+  draw_big_text(bmp, player == 1 ? "1" : "2", c + 1, c - 8, 1, {ramp + 15, ramp + 14}, ramp + 1);
   return bmp;
 }
 

@@ -12,9 +12,9 @@ namespace {
 using wave = std::vector<double>;
 
 constexpr double TWO_PI = 2 * M_PI;
-constexpr double FADE_IN_S = 0.003;   // edges faded over a few milliseconds
+constexpr double FADE_IN_S = 0.003;  // edges faded over a few milliseconds
 constexpr double FADE_OUT_S = 0.03;
-constexpr double PEAK = 0.85;         // loudest sample, of full scale
+constexpr double PEAK = 0.85;  // loudest sample, of full scale
 
 int samples_for(double seconds) { return static_cast<int>(seconds * SOUND_RATE); }
 
@@ -88,12 +88,12 @@ double saw(double p) { return 2 * p - 1; }
 // ---- Engine ---------------------------------------------------------------------
 // Everything in the loop repeats a whole number of times within it, so the
 // last sample runs on into the first without a seam.
-constexpr int ENGINE_PERIOD = 400;        // samples per cycle of the hum: 55.1 Hz
-constexpr int ENGINE_CYCLES = 27;         // cycles in the loop: about 0.49 s
-constexpr int ENGINE_THROB_CYCLES = 4;    // slow pulse of the hum per loop
+constexpr int ENGINE_PERIOD = 400;      // samples per cycle of the hum: 55.1 Hz
+constexpr int ENGINE_CYCLES = 27;       // cycles in the loop: about 0.49 s
+constexpr int ENGINE_THROB_CYCLES = 4;  // slow pulse of the hum per loop
 constexpr double ENGINE_HARMONICS[] = {1.0, 0.55, 0.35, 0.22, 0.12, 0.08};
-constexpr int ENGINE_NOISE_PASSES = 3;    // circular smoothing of the rumble
-constexpr double ENGINE_PEAK = 0.5;       // the hum runs under every other sound
+constexpr int ENGINE_NOISE_PASSES = 3;  // circular smoothing of the rumble
+constexpr double ENGINE_PEAK = 0.5;     // the hum runs under every other sound
 
 }  // namespace
 
@@ -135,7 +135,8 @@ sound make_explosion_sound() {
   // The roar darkens as it dies away.
   for (int pass = 0; pass < 2; pass++)
     low_pass(w, [&](size_t i) { return 2200 * std::exp(-2.8 * i / n) + 110; });
-  wave thump = sweep(n, [](double t) { return 30 + 60 * std::exp(-t * 9); }, sine);
+  wave thump = sweep(
+      n, [](double t) { return 30 + 60 * std::exp(-t * 9); }, sine);
   // A slowly wandering loudness makes the burn rough and uneven.
   wave rumble = noise(n, 0x2B2B);
   low_pass(rumble, [](size_t) { return 14.0; });
@@ -151,8 +152,10 @@ sound make_explosion_sound() {
 sound make_delete_sound() {
   // A falling zap with a buzz: something is wiped.
   const int n = samples_for(0.42);
-  wave w = sweep(n, [](double t) { return 900 * std::exp(-t * 5.5) + 70; }, saw);
-  wave buzz = sweep(n, [](double t) { return 450 * std::exp(-t * 5.5) + 35; }, soft_square);
+  wave w = sweep(
+      n, [](double t) { return 900 * std::exp(-t * 5.5) + 70; }, saw);
+  wave buzz = sweep(
+      n, [](double t) { return 450 * std::exp(-t * 5.5) + 35; }, soft_square);
   low_pass(w, [](size_t) { return 2600.0; });
   for (int i = 0; i < n; i++) {
     const double t = static_cast<double>(i) / SOUND_RATE;
@@ -180,9 +183,12 @@ sound make_hit_sound() {
 sound make_laser_sound() {
   // A bright beam: a falling tone with vibrato and a buzzing overtone.
   const int n = samples_for(0.5);
-  auto freq = [](double t) { return 1900 * std::exp(-t * 4.0) + 240 + 40 * std::sin(TWO_PI * 28 * t); };
+  auto freq = [](double t) {
+    return 1900 * std::exp(-t * 4.0) + 240 + 40 * std::sin(TWO_PI * 28 * t);
+  };
   wave tone = sweep(n, freq, sine);
-  wave edge = sweep(n, [&](double t) { return freq(t) * 1.5; }, soft_square);
+  wave edge = sweep(
+      n, [&](double t) { return freq(t) * 1.5; }, soft_square);
   low_pass(edge, [](size_t) { return 4000.0; });
   wave w(n);
   for (int i = 0; i < n; i++) {
@@ -195,7 +201,8 @@ sound make_laser_sound() {
 sound make_bolt_sound() {
   // A short "pew".
   const int n = samples_for(0.14);
-  wave w = sweep(n, [](double t) { return 1500 * std::exp(-t * 14) + 380; }, soft_square);
+  wave w = sweep(
+      n, [](double t) { return 1500 * std::exp(-t * 14) + 380; }, soft_square);
   low_pass(w, [](size_t) { return 3500.0; });
   for (int i = 0; i < n; i++) {
     const double t = static_cast<double>(i) / SOUND_RATE;

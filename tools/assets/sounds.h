@@ -6,7 +6,7 @@
 
 constexpr int SOUND_RATE = 22050;  // samples per second of every sound
 
-sound make_engine_sound();     // a hum that loops without a seam
+sound make_engine_sound();  // a hum that loops without a seam
 sound make_explosion_sound();
 sound make_delete_sound();
 sound make_hit_sound();

@@ -22,7 +22,8 @@ class periodic_noise {
   double at(double u, double v) const {
     const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
     const double fx = smooth(u - x0), fy = smooth(v - y0);
-    const double a = cell(x0, y0), b = cell(x0 + 1, y0), c = cell(x0, y0 + 1), d = cell(x0 + 1, y0 + 1);
+    const double a = cell(x0, y0), b = cell(x0 + 1, y0), c = cell(x0, y0 + 1),
+                 d = cell(x0 + 1, y0 + 1);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
   }
 
@@ -70,8 +71,10 @@ void draw_sky(BITMAP *bmp, const sky_look &look, uint32_t seed, bool tile) {
       const double level = t * look.nebula_steps + BAYER[y & 3][x & 3] / 16.0;
       const int step = static_cast<int>(level);
       int c = BLACK;
-      if (step > 0) c = NEBULA + (step - 1 < NEBULA_LEN ? step - 1 : NEBULA_LEN - 1);
-      else if (BAYER[y & 3][x & 3] < 2 && n > 0.45) c = DEEP + 1;  // faint haze
+      if (step > 0)
+        c = NEBULA + (step - 1 < NEBULA_LEN ? step - 1 : NEBULA_LEN - 1);
+      else if (BAYER[y & 3][x & 3] < 2 && n > 0.45)
+        c = DEEP + 1;  // faint haze
       bmp->line[y][x] = c;
     }
   for (int i = 0; i < look.stars; i++) {

@@ -9,10 +9,10 @@
 // How bright the scenery may get: the campaign's background stays dim, so
 // that sprites read well over it.
 struct sky_look {
-  int nebula_steps;   // how many steps of the nebula ramp the clouds reach
+  int nebula_steps;     // how many steps of the nebula ramp the clouds reach
   double nebula_cover;  // 0..1, share of the sky under clouds
-  int stars;          // number of stars
-  int bright_stars;   // of which big, bright ones
+  int stars;            // number of stars
+  int bright_stars;     // of which big, bright ones
 };
 
 // Fills bmp with deep space: dithered clouds, then stars. When `tile` is

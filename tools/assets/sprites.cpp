@@ -15,54 +15,54 @@ namespace {
 // ---- Ships ---------------------------------------------------------------------
 // Drawn pointing up; the rows 13-14 hold the engine flames ('F', 'f') that only
 // moving poses keep. H hull, C canopy, W wings, E stripe, G guns, N nozzles.
-const pixel_rows SHIP1_SHAPE = {
-    ".......H.......",
-    "......HHH......",
-    "......HCH......",
-    ".....HCCCH.....",
-    ".....HCCCH.....",
-    "..G..HHCHH..G..",
-    "..G.WHHHHHW.G..",
-    "..GWWHHHHHWWG..",
-    ".WWWWHHEHHWWWW.",
-    "WWWWHHHEHHHWWWW",
-    "WWW.HHHEHHH.WWW",
-    "WW...HHHHH...WW",
-    ".....NN.NN.....",
-    ".....FF.FF.....",
-    ".....ff.ff.....",
-};
+constexpr const char *SHIP1_SHAPE = R"(
+.......H.......
+......HHH......
+......HCH......
+.....HCCCH.....
+.....HCCCH.....
+..G..HHCHH..G..
+..G.WHHHHHW.G..
+..GWWHHHHHWWG..
+.WWWWHHEHHWWWW.
+WWWWHHHEHHHWWWW
+WWW.HHHEHHH.WWW
+WW...HHHHH...WW
+.....NN.NN.....
+.....FF.FF.....
+.....ff.ff.....
+)";
 
-const pixel_rows SHIP2_SHAPE = {
-    ".......H.......",
-    "......HCH......",
-    "......HCH......",
-    ".W...HHCHH...W.",
-    ".WW..HHHHH..WW.",
-    ".WWW.HEHEH.WWW.",
-    ".WWWWHEHEHWWWW.",
-    "..WWWHHHHHWWW..",
-    "...WHHHHHHHW...",
-    "..GWHHHHHHHWG..",
-    "..G.HHHHHHH.G..",
-    "....HH.H.HH....",
-    "....NN...NN....",
-    "....FF...FF....",
-    "....ff...ff....",
-};
+constexpr const char *SHIP2_SHAPE = R"(
+.......H.......
+......HCH......
+......HCH......
+.W...HHCHH...W.
+.WW..HHHHH..WW.
+.WWW.HEHEH.WWW.
+.WWWWHEHEHWWWW.
+..WWWHHHHHWWW..
+...WHHHHHHHW...
+..GWHHHHHHHWG..
+..G.HHHHHHH.G..
+....HH.H.HH....
+....NN...NN....
+....FF...FF....
+....ff...ff....
+)";
 
 constexpr int FLAME_FIRST_ROW = 13;
 
 const material_table SHIP1_PAINT = {
-    {'H', {STEEL, RAMP_LEN, 10}}, {'C', {AQUA, RAMP_LEN, 11}}, {'W', {BLUE, RAMP_LEN, 8}},
-    {'E', {BLUE, RAMP_LEN, 13}},  {'G', {GREY, GREY_LEN, 9}},   {'N', {GREY, GREY_LEN, 5}},
+    {'H', {STEEL, RAMP_LEN, 10}}, {'C', {AQUA, RAMP_LEN, 11}},     {'W', {BLUE, RAMP_LEN, 8}},
+    {'E', {BLUE, RAMP_LEN, 13}},  {'G', {GREY, GREY_LEN, 9}},      {'N', {GREY, GREY_LEN, 5}},
     {'F', {GLOW_WHITE, 1, 0}},    {'f', {GLOW_FIRE_SWING2, 1, 0}},
 };
 
 const material_table SHIP2_PAINT = {
-    {'H', {STEEL, RAMP_LEN, 9}},  {'C', {GOLD, RAMP_LEN, 12}}, {'W', {RED, RAMP_LEN, 8}},
-    {'E', {RED, RAMP_LEN, 13}},   {'G', {GREY, GREY_LEN, 9}},  {'N', {GREY, GREY_LEN, 5}},
-    {'F', {GLOW_WHITE, 1, 0}},    {'f', {GLOW_FIRE_SWING2, 1, 0}},
+    {'H', {STEEL, RAMP_LEN, 9}}, {'C', {GOLD, RAMP_LEN, 12}},     {'W', {RED, RAMP_LEN, 8}},
+    {'E', {RED, RAMP_LEN, 13}},  {'G', {GREY, GREY_LEN, 9}},      {'N', {GREY, GREY_LEN, 5}},
+    {'F', {GLOW_WHITE, 1, 0}},   {'f', {GLOW_FIRE_SWING2, 1, 0}},
 };
 
 // Direction of each pose, in the order of the data file.
@@ -88,53 +88,99 @@ void add_shield(BITMAP *ship) {
 }
 
 // ---- Enemies (pointing down, towards the player) ---------------------------------------
-const pixel_rows HOMER_SHAPE = {
-    ".L...........L.", ".LL.........LL.", "..LL.......LL..", "..LLL.HHH.LLL..",
-    "...LLHHHHHLL...", "...LHHHHHHHL...", "....HHEEEHH....", "....HHEEEHH....",
-    "....HHHEHHH....", ".....HHHHH.....", ".....HHHHH.....", "......HHH......",
-    "......HMH......", ".......M.......", "...............",
-};
+constexpr const char *HOMER_SHAPE = R"(
+.L...........L.
+.LL.........LL.
+..LL.......LL..
+..LLL.HHH.LLL..
+...LLHHHHHLL...
+...LHHHHHHHL...
+....HHEEEHH....
+....HHEEEHH....
+....HHHEHHH....
+.....HHHHH.....
+.....HHHHH.....
+......HHH......
+......HMH......
+.......M.......
+...............
+)";
 const material_table HOMER_PAINT = {
-    {'L', {LEAF, RAMP_LEN, 6}}, {'H', {LEAF, RAMP_LEN, 10}},
-    {'E', {GLOW_RED, 1, 0}},    {'M', {GREY, GREY_LEN, 11}},
+    {'L', {LEAF, RAMP_LEN, 6}},
+    {'H', {LEAF, RAMP_LEN, 10}},
+    {'E', {GLOW_RED, 1, 0}},
+    {'M', {GREY, GREY_LEN, 11}},
 };
 
-const pixel_rows PATROL_SHAPE = {
-    "...............", "...............", "......CCC......", ".....CCCCC.....",
-    "....CCcCCCC....", "..HHHHHHHHHHH..", ".HHHHHHHHHHHHH.", "HHRHHHRHRHHHRHH",
-    ".HHHHHHHHHHHHH.", "..DDDDDDDDDDD..", "....DDGGGDD....", "......GGG......",
-    ".......G.......", "...............", "...............",
-};
+constexpr const char *PATROL_SHAPE = R"(
+...............
+...............
+......CCC......
+.....CCCCC.....
+....CCcCCCC....
+..HHHHHHHHHHH..
+.HHHHHHHHHHHHH.
+HHRHHHRHRHHHRHH
+.HHHHHHHHHHHHH.
+..DDDDDDDDDDD..
+....DDGGGDD....
+......GGG......
+.......G.......
+...............
+...............
+)";
 const material_table PATROL_PAINT = {
-    {'C', {AQUA, RAMP_LEN, 10}}, {'c', {GLOW_WHITE, 1, 0}},   {'H', {VIOLET, RAMP_LEN, 9}},
+    {'C', {AQUA, RAMP_LEN, 10}}, {'c', {GLOW_WHITE, 1, 0}},    {'H', {VIOLET, RAMP_LEN, 9}},
     {'R', {GLOW_RAINBOW, 1, 0}}, {'D', {VIOLET, RAMP_LEN, 5}}, {'G', {GREY, GREY_LEN, 9}},
 };
 
-const pixel_rows TRACKER_SHAPE = {
-    "....HHHHHHH....", "...HHHHHHHHH...", "..RHHHDDDHHHR..", ".RRHHDSSSDHHRR.",
-    "RRR.HDSSSDH.RRR", "RR..HHDDDHH..RR", "R...HHHHHHH...R", "....GHHHHHG....",
-    "....G.HHH.G....", "....G..H..G....", "....G.....G....", "....g.....g....",
-    "...............", "...............", "...............",
-};
+constexpr const char *TRACKER_SHAPE = R"(
+....HHHHHHH....
+...HHHHHHHHH...
+..RHHHDDDHHHR..
+.RRHHDSSSDHHRR.
+RRR.HDSSSDH.RRR
+RR..HHDDDHH..RR
+R...HHHHHHH...R
+....GHHHHHG....
+....G.HHH.G....
+....G..H..G....
+....G.....G....
+....g.....g....
+...............
+...............
+...............
+)";
 const material_table TRACKER_PAINT = {
-    {'H', {RUST, RAMP_LEN, 9}},       {'R', {RUST, RAMP_LEN, 6}}, {'D', {RUST, RAMP_LEN, 3}},
-    {'S', {GLOW_ENERGY, GLOW_ENERGY_LEN, 2}}, {'G', {GREY, GREY_LEN, 9}},
-    {'g', {GLOW_RED, 1, 0}},
+    {'H', {RUST, RAMP_LEN, 9}}, {'R', {RUST, RAMP_LEN, 6}},
+    {'D', {RUST, RAMP_LEN, 3}}, {'S', {GLOW_ENERGY, GLOW_ENERGY_LEN, 2}},
+    {'G', {GREY, GREY_LEN, 9}}, {'g', {GLOW_RED, 1, 0}},
 };
 
-const pixel_rows FALLER_SHAPE = {
-    ".......S.......", ".......S.......", "..S...OOO...S..", "...SOOOOOOOS...",
-    "...OOOOOOOOO...", "..OOOKKKKKOOO..", "..OOKKPPPKKOO..", "SSOOKPPWPPKOOSS",
-    "..OOKKPPPKKOO..", "..OOOKKKKKOOO..", "...OOOOOOOOO...", "...SOOOOOOOS...",
-    "..S...OOO...S..", ".......S.......", ".......S.......",
-};
+constexpr const char *FALLER_SHAPE = R"(
+.......S.......
+.......S.......
+..S...OOO...S..
+...SOOOOOOOS...
+...OOOOOOOOO...
+..OOOKKKKKOOO..
+..OOKKPPPKKOO..
+SSOOKPPWPPKOOSS
+..OOKKPPPKKOO..
+..OOOKKKKKOOO..
+...OOOOOOOOO...
+...SOOOOOOOS...
+..S...OOO...S..
+.......S.......
+.......S.......
+)";
 const material_table FALLER_PAINT = {
-    {'O', {GOLD, RAMP_LEN, 9}},        {'K', {GOLD, RAMP_LEN, 4}}, {'P', {GLOW_PLASMA + 2, 1, 0}},
-    {'W', {GLOW_WHITE, 1, 0}},         {'S', {GREY, GREY_LEN, 11}},
+    {'O', {GOLD, RAMP_LEN, 9}}, {'K', {GOLD, RAMP_LEN, 4}},  {'P', {GLOW_PLASMA + 2, 1, 0}},
+    {'W', {GLOW_WHITE, 1, 0}},  {'S', {GREY, GREY_LEN, 11}},
 };
 
-BITMAP *paint_shape(const pixel_rows &shape, const material_table &paint_table) {
-  BITMAP *map = material_map(shape);
+BITMAP *paint_shape(const char *shape, const material_table &paint_table) {
+  BITMAP *map = material_map(picture_rows(shape));
   BITMAP *out = paint_materials(map, paint_table);
   destroy_bitmap(map);
   return out;
@@ -144,19 +190,19 @@ BITMAP *paint_shape(const pixel_rows &shape, const material_table &paint_table) 
 // A blast is a cluster of hot blobs: one at first, then more, spreading and
 // cooling frame by frame until only smoke and embers are left.
 struct blast_step {
-  int blobs;          // hot blobs in the cluster
-  double spread;      // how far blobs stand from the centre
-  double radius;      // radius of one blob
-  double heat;        // heat at a blob's core, 0..1
-  int sparks;         // bright flying sparks round the cluster
+  int blobs;      // hot blobs in the cluster
+  double spread;  // how far blobs stand from the centre
+  double radius;  // radius of one blob
+  double heat;    // heat at a blob's core, 0..1
+  int sparks;     // bright flying sparks round the cluster
 };
 constexpr blast_step BLAST[EXPLOSION_FRAMES] = {
-    {1, 0.0, 3.4, 1.00, 0},   // flash
-    {3, 1.6, 4.4, 1.00, 3},   // the fireball grows
-    {5, 2.6, 4.8, 0.92, 6},   // at its fullest
-    {6, 3.6, 4.2, 0.72, 9},   // breaking up
-    {6, 4.4, 3.8, 0.48, 6},   // burning out into smoke
-    {5, 5.0, 3.4, 0.28, 3},   // last smoke and embers
+    {1, 0.0, 3.4, 1.00, 0},  // flash
+    {3, 1.6, 4.4, 1.00, 3},  // the fireball grows
+    {5, 2.6, 4.8, 0.92, 6},  // at its fullest
+    {6, 3.6, 4.2, 0.72, 9},  // breaking up
+    {6, 4.4, 3.8, 0.48, 6},  // burning out into smoke
+    {5, 5.0, 3.4, 0.28, 3},  // last smoke and embers
 };
 constexpr int SMOKE = GREY + 3;
 constexpr int SMOKE_LIGHT = GREY + 5;
@@ -166,7 +212,8 @@ constexpr double SMOKE_HEAT = 0.16;  // below this heat a blob is smoke
 int heat_colour(double heat) {
   if (heat <= 0.05) return BLACK;
   if (heat < SMOKE_HEAT) return heat < 0.1 ? SMOKE : SMOKE_LIGHT;
-  const int step = static_cast<int>(std::lround((heat - SMOKE_HEAT) / (1 - SMOKE_HEAT) * (FIRE_LEN - 1)));
+  const int step =
+      static_cast<int>(std::lround((heat - SMOKE_HEAT) / (1 - SMOKE_HEAT) * (FIRE_LEN - 1)));
   return FIRE + (step < 0 ? 0 : step > FIRE_LEN - 1 ? FIRE_LEN - 1 : step);
 }
 
@@ -179,7 +226,8 @@ void draw_blast(BITMAP *bmp, double cx, double cy, const blast_step &b, noise_so
   std::vector<blob> blobs;
   for (int i = 0; i < b.blobs; i++) {
     const double a = rnd.unit() * 2 * M_PI, r = i == 0 ? 0 : b.spread * (0.6 + 0.4 * rnd.unit());
-    blobs.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r, b.heat * (0.8 + 0.2 * rnd.unit())});
+    blobs.push_back(
+        {cx + std::cos(a) * r, cy + std::sin(a) * r, b.heat * (0.8 + 0.2 * rnd.unit())});
   }
   for (int y = 0; y < bmp->h; y++)
     for (int x = 0; x < bmp->w; x++) {
@@ -205,10 +253,16 @@ void draw_blast(BITMAP *bmp, double cx, double cy, const blast_step &b, noise_so
 // Laid out with drawing primitives on a material map: red armour wings, a
 // steel body with a pulsing energy core, twin cannons with glowing muzzles.
 const material_table BOSS_PAINT = {
-    {'R', {RED, RAMP_LEN, 8}},   {'r', {RED, RAMP_LEN, 4}},  {'H', {STEEL, RAMP_LEN, 8}},
-    {'D', {STEEL, RAMP_LEN, 3}}, {'G', {GREY, GREY_LEN, 10}}, {'S', {GREY, GREY_LEN, 12}},
-    {'C', {GLOW_ENERGY, GLOW_ENERGY_LEN, 2}}, {'X', {GLOW_RAINBOW, 1, 0}},
-    {'E', {GLOW_RED, 1, 0}},     {'M', {GLOW_FIRE_SWING2, 1, 0}},
+    {'R', {RED, RAMP_LEN, 8}},
+    {'r', {RED, RAMP_LEN, 4}},
+    {'H', {STEEL, RAMP_LEN, 8}},
+    {'D', {STEEL, RAMP_LEN, 3}},
+    {'G', {GREY, GREY_LEN, 10}},
+    {'S', {GREY, GREY_LEN, 12}},
+    {'C', {GLOW_ENERGY, GLOW_ENERGY_LEN, 2}},
+    {'X', {GLOW_RAINBOW, 1, 0}},
+    {'E', {GLOW_RED, 1, 0}},
+    {'M', {GLOW_FIRE_SWING2, 1, 0}},
 };
 
 void mirror_x(BITMAP *map) {
@@ -224,10 +278,10 @@ BITMAP *boss_material_map() {
   polygon(m, 6, wing, 'R');
   int wing_dark[] = {1, 12, 4, 13, 7, 22, 3, 20};
   polygon(m, 4, wing_dark, 'r');
-  triangle(m, 3, 0, 5, 6, 1, 5, 'S');      // horn
-  triangle(m, 8, 1, 10, 7, 6, 7, 'S');     // back spike
-  rectfill(m, 8, 19, 10, 28, 'G');         // cannon
-  rectfill(m, 9, 29, 9, 30, 'M');          // muzzle glow
+  triangle(m, 3, 0, 5, 6, 1, 5, 'S');   // horn
+  triangle(m, 8, 1, 10, 7, 6, 7, 'S');  // back spike
+  rectfill(m, 8, 19, 10, 28, 'G');      // cannon
+  rectfill(m, 9, 29, 9, 30, 'M');       // muzzle glow
   line(m, 0, 3, 0, 9, 'S');
   mirror_x(m);
   ellipsefill(m, 14, 13, 8, 12, 'H');
@@ -249,8 +303,10 @@ constexpr int CHAR_DARKEST = GREY + 2;
 int charred(int c, int amount) {
   if (c == BLACK) return BLACK;
   int step = 8;
-  if (c >= BLUE && c < SAND) step = (c - BLUE) % RAMP_LEN;
-  else if (c >= GREY && c < GREY + GREY_LEN) step = c - GREY;
+  if (c >= BLUE && c < SAND)
+    step = (c - BLUE) % RAMP_LEN;
+  else if (c >= GREY && c < GREY + GREY_LEN)
+    step = c - GREY;
   return std::max(CHAR_DARKEST, GREY + (step - amount) * 2 / 3);
 }
 
@@ -276,9 +332,10 @@ constexpr wreck_step WRECK[BOSS_WRECK_FRAMES] = {
 }  // namespace
 
 BITMAP *make_ship(int player, int pose, bool shielded) {
-  pixel_rows shape = player == 1 ? SHIP1_SHAPE : SHIP2_SHAPE;
+  pixel_rows shape = picture_rows(player == 1 ? SHIP1_SHAPE : SHIP2_SHAPE);
   if (pose >= FIRST_STILL_POSE)
-    for (int row = FLAME_FIRST_ROW; row < SPRITE_SIZE; row++) shape[row] = std::string(SPRITE_SIZE, '.');
+    for (int row = FLAME_FIRST_ROW; row < SPRITE_SIZE; row++)
+      shape[row] = std::string(SPRITE_SIZE, '.');
   BITMAP *up = material_map(shape);
   BITMAP *map = turned(up, POSE_FACING[pose]);
   BITMAP *ship = paint_materials(map, player == 1 ? SHIP1_PAINT : SHIP2_PAINT);
@@ -290,10 +347,14 @@ BITMAP *make_ship(int player, int pose, bool shielded) {
 
 BITMAP *make_enemy(int kind) {
   switch (kind) {
-    case 1: return paint_shape(HOMER_SHAPE, HOMER_PAINT);
-    case 2: return paint_shape(PATROL_SHAPE, PATROL_PAINT);
-    case 3: return paint_shape(TRACKER_SHAPE, TRACKER_PAINT);
-    default: return paint_shape(FALLER_SHAPE, FALLER_PAINT);
+    case 1:
+      return paint_shape(HOMER_SHAPE, HOMER_PAINT);
+    case 2:
+      return paint_shape(PATROL_SHAPE, PATROL_PAINT);
+    case 3:
+      return paint_shape(TRACKER_SHAPE, TRACKER_PAINT);
+    default:
+      return paint_shape(FALLER_SHAPE, FALLER_PAINT);
   }
 }
 
@@ -329,7 +390,8 @@ BITMAP *make_boss_wreck(int frame) {
     }
   // Fires break out along the cracks.
   for (int i = 0; i < w.fires; i++) {
-    const double fx = BOSS_CORE_X + (rnd.unit() - 0.5) * 18, fy = BOSS_CORE_Y + (rnd.unit() - 0.4) * 20;
+    const double fx = BOSS_CORE_X + (rnd.unit() - 0.5) * 18,
+                 fy = BOSS_CORE_Y + (rnd.unit() - 0.4) * 20;
     draw_blast(out, fx, fy, w.fire, rnd);
   }
   destroy_bitmap(boss);
@@ -337,39 +399,62 @@ BITMAP *make_boss_wreck(int frame) {
 }
 
 // The boss's bomb: a dark spiked mine with a glowing red band.
-const pixel_rows BOMB_SHAPE = {
-    "....SS....", "..BBBBBB..", ".BwBBBBBB.", ".BwBBBBBB.", "SBBBEEBBBS",
-    "SBBBEEBBBS", ".BBBBBBBB.", ".BBBBBBBB.", "..BBBBBB..", "....SS....",
-};
+constexpr const char *BOMB_SHAPE = R"(
+....SS....
+..BBBBBB..
+.BwBBBBBB.
+.BwBBBBBB.
+SBBBEEBBBS
+SBBBEEBBBS
+.BBBBBBBB.
+.BBBBBBBB.
+..BBBBBB..
+....SS....
+)";
 const material_table BOMB_PAINT = {
-    {'B', {STEEL, RAMP_LEN, 5}}, {'w', {GREY, GREY_LEN, 14}}, {'S', {GREY, GREY_LEN, 11}},
+    {'B', {STEEL, RAMP_LEN, 5}},
+    {'w', {GREY, GREY_LEN, 14}},
+    {'S', {GREY, GREY_LEN, 11}},
     {'E', {GLOW_RED, 1, 0}},
 };
 
 BITMAP *make_bomb() { return paint_shape(BOMB_SHAPE, BOMB_PAINT); }
 
-BITMAP *make_fragment() {
-  return paint_shape({"..o..", ".oYo.", "oYWYo", ".oYo.", "..o.."},
-                     {{'o', {GLOW_FIRE_SWING, 1, 0}},
-                      {'Y', {GLOW_FIRE_SWING2, 1, 0}},
-                      {'W', {GLOW_WHITE, 1, 0}}});
-}
+// A fragment of the burst bomb: a small glowing spark.
+constexpr const char *FRAGMENT_SHAPE = R"(
+..o..
+.oYo.
+oYWYo
+.oYo.
+..o..
+)";
+const material_table FRAGMENT_PAINT = {
+    {'o', {GLOW_FIRE_SWING, 1, 0}},
+    {'Y', {GLOW_FIRE_SWING2, 1, 0}},
+    {'W', {GLOW_WHITE, 1, 0}},
+};
+
+BITMAP *make_fragment() { return paint_shape(FRAGMENT_SHAPE, FRAGMENT_PAINT); }
 
 // Shots are round glowing blobs: a white-hot middle, bright sides, dimmer
 // corners; stars are points or thin crosses, so the two never look alike.
-const pixel_rows SHOT_SHAPE = {"dad", "aWa", "dad"};
+constexpr const char *SHOT_SHAPE = R"(
+dad
+aWa
+dad
+)";
 
 BITMAP *make_bolt(int player) {
   const int ramp = player == 1 ? BLUE : RED;
-  return paint_shape(SHOT_SHAPE, {{'d', {shade(ramp, 7), 1, 0}},
-                                  {'a', {shade(ramp, 12), 1, 0}},
-                                  {'W', {GLOW_WHITE, 1, 0}}});
+  return paint_shape(
+      SHOT_SHAPE,
+      {{'d', {shade(ramp, 7), 1, 0}}, {'a', {shade(ramp, 12), 1, 0}}, {'W', {GLOW_WHITE, 1, 0}}});
 }
 
 BITMAP *make_enemy_shot() {
-  return paint_shape(SHOT_SHAPE, {{'d', {shade(LEAF, 6), 1, 0}},
-                                  {'a', {shade(LEAF, 11), 1, 0}},
-                                  {'W', {GLOW_RED, 1, 0}}});
+  return paint_shape(
+      SHOT_SHAPE,
+      {{'d', {shade(LEAF, 6), 1, 0}}, {'a', {shade(LEAF, 11), 1, 0}}, {'W', {GLOW_RED, 1, 0}}});
 }
 
 namespace {
@@ -377,7 +462,8 @@ namespace {
 constexpr int BEAM_PROFILE[5] = {GLOW_ENERGY, GLOW_CYAN, GLOW_WHITE, GLOW_CYAN, GLOW_ENERGY};
 // The muzzle flares: the column next to the ship is white-hot.
 constexpr int MUZZLE_NEAR[5] = {GLOW_CYAN, GLOW_WHITE, GLOW_WHITE, GLOW_WHITE, GLOW_CYAN};
-constexpr int MUZZLE_MID[5] = {GLOW_ENERGY + 2, GLOW_WHITE, GLOW_WHITE, GLOW_WHITE, GLOW_ENERGY + 2};
+constexpr int MUZZLE_MID[5] = {GLOW_ENERGY + 2, GLOW_WHITE, GLOW_WHITE, GLOW_WHITE,
+                               GLOW_ENERGY + 2};
 }  // namespace
 
 BITMAP *make_laser_head(facing dir) {
@@ -388,14 +474,24 @@ BITMAP *make_laser_head(facing dir) {
     const int *profile = along == 0 ? MUZZLE_NEAR : along == 1 ? MUZZLE_MID : BEAM_PROFILE;
     int pos = 0;  // column (horizontal) or row (vertical) of this distance
     switch (dir) {
-      case facing::left: pos = 2 - along; break;   // ship to the right
-      case facing::right: pos = along; break;      // ship to the left
-      case facing::up: pos = 2 - along; break;     // ship below
-      case facing::down: pos = along; break;       // ship above
+      case facing::left:
+        pos = 2 - along;
+        break;  // ship to the right
+      case facing::right:
+        pos = along;
+        break;  // ship to the left
+      case facing::up:
+        pos = 2 - along;
+        break;  // ship below
+      case facing::down:
+        pos = along;
+        break;  // ship above
     }
     for (int i = 0; i < 5; i++) {
-      if (horizontal) bmp->line[i][pos] = profile[i];
-      else bmp->line[pos][i] = profile[i];
+      if (horizontal)
+        bmp->line[i][pos] = profile[i];
+      else
+        bmp->line[pos][i] = profile[i];
     }
   }
   return bmp;
@@ -404,8 +500,10 @@ BITMAP *make_laser_head(facing dir) {
 BITMAP *make_laser_slice(bool horizontal) {
   BITMAP *bmp = new_bitmap(horizontal ? 1 : 5, horizontal ? 5 : 1);
   for (int i = 0; i < 5; i++) {
-    if (horizontal) bmp->line[i][0] = BEAM_PROFILE[i];
-    else bmp->line[0][i] = BEAM_PROFILE[i];
+    if (horizontal)
+      bmp->line[i][0] = BEAM_PROFILE[i];
+    else
+      bmp->line[0][i] = BEAM_PROFILE[i];
   }
   return bmp;
 }
@@ -440,10 +538,18 @@ constexpr int DUEL_BAR_H = 3;
 BITMAP *make_duel_bar(duel_bar which) {
   duel_bar_look look{};
   switch (which) {
-    case duel_bar::strength: look = {16, RUST, GOLD, GOLD, 14, 11, 7}; break;
-    case duel_bar::health: look = {32, RED, GOLD, LEAF, 13, 10, 6}; break;
-    case duel_bar::charging: look = {16, BLUE, BLUE, AQUA, 11, 8, 5}; break;
-    case duel_bar::full: look = {16, AQUA, AQUA, AQUA, 15, 13, 10}; break;
+    case duel_bar::strength:
+      look = {16, RUST, GOLD, GOLD, 14, 11, 7};
+      break;
+    case duel_bar::health:
+      look = {32, RED, GOLD, LEAF, 13, 10, 6};
+      break;
+    case duel_bar::charging:
+      look = {16, BLUE, BLUE, AQUA, 11, 8, 5};
+      break;
+    case duel_bar::full:
+      look = {16, AQUA, AQUA, AQUA, 15, 13, 10};
+      break;
   }
   BITMAP *bmp = new_bitmap(look.w, DUEL_BAR_H);
   const int rows[DUEL_BAR_H] = {look.top, look.middle, look.bottom};

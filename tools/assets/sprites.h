@@ -8,8 +8,8 @@
 
 #include "canvas.h"
 
-constexpr int SPRITE_SIZE = 15;   // ships, enemies and explosion frames
-constexpr int SHIP_POSES = 8;     // moving left/right/down/up, then still
+constexpr int SPRITE_SIZE = 15;  // ships, enemies and explosion frames
+constexpr int SHIP_POSES = 8;    // moving left/right/down/up, then still
 constexpr int EXPLOSION_FRAMES = 6;
 constexpr int BOSS_W = 29, BOSS_H = 31;
 constexpr int BOSS_WRECK_FRAMES = 6;

@@ -1,15 +1,20 @@
 // The icon maker: renders the campaign's ship (flying up) from zelox.dat,
 // scaled up pixel for pixel and centred on a see-through square, as one PNG
-// per requested size.
+// per requested size, or as a C++ source that gives the game's window its
+// icon (as XPM lines and as ARGB pixels; see src/shell/window_icon.h).
 //
-//   zelox_icon DATAFILE OUTDIR SIZE...    writes OUTDIR/zelox-SIZE.png
+//   zelox_icon DATAFILE OUTDIR SIZE...            writes OUTDIR/zelox-SIZE.png
+//   zelox_icon --source DATAFILE FILE.cpp SIZE    writes the window's icon
 #include <allegro.h>
 #include <loadpng.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "data_index.h"
 
@@ -45,6 +50,55 @@ BITMAP *render_icon(BITMAP *sprite, const RGB *palette, int size) {
   return icon;
 }
 
+// The icon as a C++ source: ZELOX_ICON_XPM (one character per pixel, "."
+// see-through) and ZELOX_ICON_ARGB.
+bool write_icon_source(BITMAP *icon, const std::string &file) {
+  constexpr const char *PIXEL_CHARS =
+      "#$%&*+-0123456789:;<=>@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_abcdefghijklmnopqrstuvwxyz{|}~";
+  constexpr char SEE_THROUGH_CHAR = '.';
+  std::map<int, char> chars;  // opaque colour -> its XPM character
+  std::vector<std::string> rows;
+  std::vector<unsigned long> argb;
+  for (int y = 0; y < icon->h; y++) {
+    std::string row;
+    for (int x = 0; x < icon->w; x++) {
+      int pixel = getpixel(icon, x, y);
+      argb.push_back(static_cast<unsigned long>(geta32(pixel)) << 24 | getr32(pixel) << 16 |
+                     getg32(pixel) << 8 | getb32(pixel));
+      if (geta32(pixel) == 0) {
+        row += SEE_THROUGH_CHAR;
+        continue;
+      }
+      int rgb = getr32(pixel) << 16 | getg32(pixel) << 8 | getb32(pixel);
+      if (!chars.count(rgb)) {
+        if (chars.size() >= std::char_traits<char>::length(PIXEL_CHARS)) return false;
+        chars[rgb] = PIXEL_CHARS[chars.size()];
+      }
+      row += chars[rgb];
+    }
+    rows.push_back(row);
+  }
+  std::ofstream out(file);
+  out << "// Made by zelox_icon from zelox.dat: the game's ship as the window's icon.\n"
+      << "#include \"window_icon.h\"\n\n"
+      << "const char *ZELOX_ICON_XPM[] = {\n"
+      << "    \"" << icon->w << " " << icon->h << " " << chars.size() + 1 << " 1\",\n"
+      << "    \"" << SEE_THROUGH_CHAR << " c None\",\n";
+  char colour[16];
+  for (const auto &entry : chars) {
+    std::snprintf(colour, sizeof colour, "#%06X", entry.first);
+    out << "    \"" << entry.second << " c " << colour << "\",\n";
+  }
+  for (const std::string &row : rows) out << "    \"" << row << "\",\n";
+  out << "};\n\nconst int ZELOX_ICON_SIZE = " << icon->w << ";\n"
+      << "const uint32_t ZELOX_ICON_ARGB[] = {\n";
+  for (size_t i = 0; i < argb.size(); i++)
+    out << (i % 8 == 0 ? "    " : "") << "0x" << std::hex << argb[i] << std::dec << "u,"
+        << (i % 8 == 7 ? "\n" : " ");
+  out << "};\n";
+  return static_cast<bool>(out);
+}
+
 int fail(const std::string &message) {
   std::fprintf(stderr, "zelox_icon: %s\n", message.c_str());
   return 1;
@@ -53,7 +107,13 @@ int fail(const std::string &message) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 4) return fail("usage: zelox_icon DATAFILE OUTDIR SIZE...");
+  const bool source = argc > 1 && std::string(argv[1]) == "--source";
+  if (source) {
+    argv++;
+    argc--;
+  }
+  if (argc < 4 || (source && argc != 4))
+    return fail("usage: zelox_icon DATAFILE OUTDIR SIZE... | --source DATAFILE FILE.cpp SIZE");
   if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) return fail("cannot start Allegro");
   register_png_file_type();
   set_color_conversion(COLORCONV_NONE);
@@ -71,6 +131,12 @@ int main(int argc, char **argv) {
     int size = std::atoi(argv[i]);
     if (size < MIN_SIZE || size > MAX_SIZE) return fail(std::string("bad size ") + argv[i]);
     BITMAP *icon = render_icon(sprite, palette, size);
+    if (source) {
+      if (!icon || !write_icon_source(icon, argv[2]))
+        return fail(std::string("cannot write ") + argv[2]);
+      destroy_bitmap(icon);
+      continue;
+    }
     std::string file = std::string(argv[2]) + "/zelox-" + argv[i] + ".png";
     if (!icon || save_png(file.c_str(), icon, nullptr) != 0) return fail("cannot write " + file);
     destroy_bitmap(icon);

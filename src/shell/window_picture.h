@@ -1,0 +1,21 @@
+// What the window shows: the game's 320x240 8-bit screen scaled by a whole
+// factor, and the pause marker laid over it. The scaling is plain pixel work
+// on 8-bit bitmaps, faster at every scale than Allegro's stretch_blit and
+// free of the static working state that makes stretch_blit unsafe beside
+// the game's own drawing. The marker draws text with Allegro: game thread only.
+#pragma once
+
+#include <allegro.h>
+
+// Copies the 8-bit picture `from` into `to` with every pixel made a
+// factor-by-factor square, the picture's top-left corner at (left, top).
+// `to` must be 8-bit and hold the whole scaled picture there.
+void scale_picture(BITMAP *from, BITMAP *to, int factor, int left, int top);
+
+// Lays the word "PAUSE" in a framed box over the middle of the picture that
+// stands at (left, top) in `to` at this factor, in the brightest and darkest
+// colours of pal. Returns the box: x, y, width and height.
+struct window_rect {
+  int x, y, w, h;
+};
+window_rect draw_pause_marker(BITMAP *to, int factor, int left, int top, const RGB *pal);

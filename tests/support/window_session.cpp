@@ -1,0 +1,313 @@
+// The game in a real window on a private X server; see window_session.h.
+#include "window_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "test_support.h"
+
+// Xlib last: its macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int POLL_MS = 20;               // how often a wait looks again
+constexpr int TAP_HOLD_MS = 150;          // a key held as a person holds it
+constexpr int TAP_GAP_MS = 150;           // and let go as long before the next
+constexpr int SERVER_START_LIMIT_S = 30;  // Xvfb or openbox coming up
+constexpr int WINDOW_LIMIT_S = 60;        // the game's window appearing
+constexpr const char *GAME_TITLE = "Zelox";
+
+using clock_type = std::chrono::steady_clock;
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &environment,
+            const std::string &dir = "", const std::string &errors = "") {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+  for (const std::string &setting : environment) putenv(strdup(setting.c_str()));
+  if (!errors.empty()) {
+    int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 2);
+  }
+  std::vector<char *> args;
+  for (const std::string &a : argv) args.push_back(strdup(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+// The windows whose name is GAME_TITLE, searched from `under` down.
+void find_named(Display *display, Window under, std::vector<unsigned long> &found) {
+  char *name = nullptr;
+  if (XFetchName(display, under, &name) && name) {
+    bool match = std::string(name) == GAME_TITLE;
+    XFree(name);
+    if (match) found.push_back(under);
+  }
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, under, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; i++) find_named(display, children[i], found);
+    if (children) XFree(children);
+  }
+}
+
+std::vector<unsigned long> game_windows(Display *display) {
+  std::vector<unsigned long> found;
+  find_named(display, DefaultRootWindow(display), found);
+  return found;
+}
+
+bool has_property(Display *display, Window window, const char *atom_name) {
+  Atom atom = XInternAtom(display, atom_name, True);
+  if (atom == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char *value = nullptr;
+  bool found = XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType, &type,
+                                  &format, &count, &left, &value) == Success &&
+               value && count > 0;
+  if (value) XFree(value);
+  return found;
+}
+
+int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
+
+}  // namespace
+
+// ---- The X server -------------------------------------------------------------------
+
+x_server::x_server(int width, int height, bool window_manager) {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  server_ = spawn(
+      {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+      {}, "", "/dev/null");
+  close(ready[1]);
+  // Xvfb writes its display number once it takes connections.
+  char number[16] = {};
+  ssize_t got = read(ready[0], number, sizeof number - 1);
+  close(ready[0]);
+  if (got <= 0) return;
+  name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+  XSetErrorHandler(ignore_x_errors);
+  connection_ = XOpenDisplay(name_.c_str());
+  if (!connection_ || !window_manager) return;
+  manager_ = spawn({"openbox"}, {"DISPLAY=" + name_}, "", "/dev/null");
+  auto give_up = clock_type::now() + std::chrono::seconds(SERVER_START_LIMIT_S);
+  while (!has_property(connection_, DefaultRootWindow(connection_), "_NET_SUPPORTING_WM_CHECK") &&
+         clock_type::now() < give_up)
+    sleep_ms(POLL_MS);
+}
+
+x_server::~x_server() {
+  if (connection_) XCloseDisplay(connection_);
+  for (pid_t pid : {manager_, server_})
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+}
+
+// ---- The game ---------------------------------------------------------------------------
+
+window_game::window_game(const x_server &x, const std::string &dir,
+                         const std::vector<std::string> &args,
+                         const std::vector<std::string> &environment)
+    : x_(x), dir_(dir) {
+  // Every game's window has the same name: this game's is the one that was
+  // not there before it started.
+  others_ = game_windows(x.connection());
+  std::vector<std::string> argv = {ZELOX_BINARY, "--trace", "trace.txt"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = {"DISPLAY=" + x.name(),
+                                  // no player's settings file: default keys
+                                  "XDG_CONFIG_HOME=" + dir,
+                                  // X's and the sound system's plug-ins are unloaded before
+                                  // a leak check could name them
+                                  "ASAN_OPTIONS=detect_leaks=0"};
+  env.insert(env.end(), environment.begin(), environment.end());
+  pid_ = spawn(argv, env, dir, dir + "/stderr.txt");
+}
+
+window_game::~window_game() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool window_game::running() {
+  if (status_ != -1 || pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return false;
+}
+
+x_window window_game::window() {
+  auto give_up = clock_type::now() + std::chrono::seconds(WINDOW_LIMIT_S);
+  while (!window_ && running() && clock_type::now() < give_up) {
+    for (unsigned long w : game_windows(x_.connection()))
+      if (std::find(others_.begin(), others_.end(), w) == others_.end()) window_ = w;
+    if (!window_) sleep_ms(POLL_MS);
+  }
+  return window_;
+}
+
+window_facts window_game::facts() {
+  window_facts f;
+  Display *display = x_.connection();
+  Window w = window();
+  if (!w) return f;
+  XWindowAttributes attributes;
+  Window child;
+  if (XGetWindowAttributes(display, w, &attributes)) {
+    f.width = attributes.width;
+    f.height = attributes.height;
+    XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &f.x, &f.y, &child);
+  }
+  XClassHint hint{};
+  if (XGetClassHint(display, w, &hint)) {
+    f.wm_class = std::string(hint.res_name) + "/" + hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char *value = nullptr;
+  if (XGetWindowProperty(display, w, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &left,
+                         &value) == Success &&
+      value && count == 2)
+    f.net_icon_size = static_cast<int>(reinterpret_cast<long *>(value)[0]);
+  if (value) XFree(value);
+  return f;
+}
+
+std::string window_game::grab() {
+  Display *display = x_.connection();
+  window_facts f = facts();
+  if (!f.width) return "";
+  XImage *image = XGetImage(display, window(), 0, 0, static_cast<unsigned>(f.width),
+                            static_cast<unsigned>(f.height), AllPlanes, ZPixmap);
+  if (!image) return "";
+  std::string rgb;
+  rgb.reserve(static_cast<size_t>(f.width) * f.height * 3);
+  for (int y = 0; y < f.height; y++)
+    for (int x = 0; x < f.width; x++) {
+      unsigned long pixel = XGetPixel(image, x, y);
+      rgb += static_cast<char>((pixel & image->red_mask) >> 16);
+      rgb += static_cast<char>((pixel & image->green_mask) >> 8);
+      rgb += static_cast<char>(pixel & image->blue_mask);
+    }
+  XDestroyImage(image);
+  return rgb;
+}
+
+std::vector<trace_event> window_game::trace() const {
+  return read_trace(read_file(dir_ + "/trace.txt"));
+}
+
+bool window_game::wait_for(const std::function<bool(const std::vector<trace_event> &)> &done,
+                           int limit_s) {
+  auto give_up = clock_type::now() + std::chrono::seconds(limit_s);
+  for (;;) {
+    bool alive = running();
+    if (done(trace())) return true;
+    if (!alive || clock_type::now() > give_up) return false;
+    sleep_ms(POLL_MS);
+  }
+}
+
+bool window_game::tap_until(const char *key,
+                            const std::function<bool(const std::vector<trace_event> &)> &done,
+                            int limit_s) {
+  auto give_up = clock_type::now() + std::chrono::seconds(limit_s);
+  while (running() && clock_type::now() < give_up) {
+    if (done(trace())) return true;
+    tap(key);
+  }
+  return done(trace());
+}
+
+void window_game::xdotool(const std::string &arguments) {
+  std::string command = "DISPLAY=" + x_.name() + " xdotool " + arguments + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0)
+    std::fprintf(stderr, "xdotool %s failed\n", arguments.c_str());
+}
+
+void window_game::key_down(const char *key) {
+  xdotool("keydown --window " + std::to_string(window()) + " " + key);
+}
+
+void window_game::key_up(const char *key) {
+  xdotool("keyup --window " + std::to_string(window()) + " " + key);
+}
+
+void window_game::tap(const char *key) {
+  key_down(key);
+  sleep_ms(TAP_HOLD_MS);
+  key_up(key);
+  sleep_ms(TAP_GAP_MS);
+}
+
+void window_game::close() {
+  Display *display = x_.connection();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window();
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window(), False, NoEventMask, &event);
+  XFlush(display);
+}
+
+int window_game::wait_exit(int limit_s) {
+  auto give_up = clock_type::now() + std::chrono::seconds(limit_s);
+  while (running() && clock_type::now() < give_up) sleep_ms(POLL_MS);
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    status_ = -1;
+    pid_ = -1;
+    return -1;
+  }
+  return status_;
+}
+
+// ---- The trace --------------------------------------------------------------------------
+
+std::vector<std::string> frame_crcs(const std::vector<trace_event> &trace) {
+  std::vector<std::string> crcs;
+  for (const trace_event &e : trace)
+    if (e.what == "frame") {
+      std::istringstream fields(e.args);
+      std::string number, crc;
+      fields >> number >> crc;
+      crcs.push_back(crc);
+    }
+  return crcs;
+}
+
+size_t frame_count(const std::vector<trace_event> &trace) { return frame_crcs(trace).size(); }

@@ -1,0 +1,103 @@
+// The game in a real window, as a player meets it, on a private X server of
+// the test's own (Xvfb, optionally with the openbox window manager). A test
+// starts the game, finds its window, presses keys as a person does (held
+// for a moment) and waits for what the game's trace shows: every wait polls
+// the trace and gives up only after a generous limit.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "trace_reader.h"
+
+// Xlib's own types without its macros (None, Bool, Status), which clash with
+// GoogleTest and Allegro.
+using x_display = struct _XDisplay;
+using x_window = unsigned long;
+
+// A private X server of the given size, stopped when the object goes.
+class x_server {
+ public:
+  x_server(int width, int height, bool window_manager = false);
+  ~x_server();
+  x_server(const x_server &) = delete;
+  x_server &operator=(const x_server &) = delete;
+
+  bool up() const { return connection_ != nullptr; }
+  // ":N", for DISPLAY.
+  const std::string &name() const { return name_; }
+  // The test's own connection to it.
+  x_display *connection() const { return connection_; }
+
+ private:
+  std::string name_;
+  pid_t server_ = -1;
+  pid_t manager_ = -1;
+  x_display *connection_ = nullptr;
+};
+
+// What a test reads off a window, in the X server's terms.
+struct window_facts {
+  int x = 0, y = 0, width = 0, height = 0;  // on the screen
+  std::string wm_class;                     // "instance/Class"
+  int net_icon_size = 0;                    // width of its _NET_WM_ICON, 0 without
+};
+
+// The zelox binary in a real window, run in dir with --trace trace.txt.
+// Several may share a server; each finds its own window when it is made
+// after the windows of the games before it have come up.
+class window_game {
+ public:
+  window_game(const x_server &x, const std::string &dir, const std::vector<std::string> &args,
+              const std::vector<std::string> &environment = {});
+  ~window_game();
+  window_game(const window_game &) = delete;
+  window_game &operator=(const window_game &) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The game's top-level window, once it is there (0 when it never came).
+  x_window window();
+  window_facts facts();
+  // The window's pixels as RGB triples, row by row ("" on failure).
+  std::string grab();
+
+  // Everything the trace holds so far.
+  std::vector<trace_event> trace() const;
+  // Waits until done() holds for the trace; false after limit_s seconds or
+  // when the game has ended without it.
+  bool wait_for(const std::function<bool(const std::vector<trace_event> &)> &done,
+                int limit_s = 90);
+  // Taps `key` (an X key name) until done() holds, up to limit_s seconds.
+  bool tap_until(const char *key, const std::function<bool(const std::vector<trace_event> &)> &done,
+                 int limit_s = 90);
+
+  // A key pressed and held for a moment, as a person presses it.
+  void tap(const char *key);
+  void key_down(const char *key);
+  void key_up(const char *key);
+  // Asks the window to close, as its close button does.
+  void close();
+  // The exit status (a signal N as 128 + N), or -1 when the game did not
+  // end within limit_s seconds (it is then killed).
+  int wait_exit(int limit_s = 30);
+  const std::string &dir() const { return dir_; }
+
+ private:
+  bool running();
+  void xdotool(const std::string &arguments);
+
+  const x_server &x_;
+  std::string dir_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  x_window window_ = 0;
+  std::vector<x_window> others_;  // windows of other games, there before this one
+};
+
+// Frames of the trace, and the CRC of each.
+std::vector<std::string> frame_crcs(const std::vector<trace_event> &trace);
+// The number of frames in the trace.
+size_t frame_count(const std::vector<trace_event> &trace);
