@@ -180,14 +180,6 @@ void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 using wall_clock = std::chrono::steady_clock;
 
-// A script that passes both start-up prompts with taps of the stick click
-// (however long the start-up takes) and then idles in the main menu.
-std::string script_to_idle_main_menu() {
-  std::string script = "0 hold -\n";
-  for (unsigned long t = 5000; t < 12000; t += 300) script += press_at(t, "Click");
-  return script + "600000 end\n";
-}
-
 bool in_main_menu(const std::vector<trace_event> &t) { return frame_count(t) >= 2; }
 
 }  // namespace
@@ -286,21 +278,16 @@ TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
       << "the paused time did not count";
   for (const char *k : duel_keys) game.key_up(k);
 
-  // Every update of the window was one piece: the whole picture (or the
-  // pause marker), never a strip of it.
+  // Every update of the window was one piece: the whole picture, never a
+  // strip of it (the pause marker too is laid over a whole picture).
   ASSERT_TRUE(damage.watching()) << "no DAMAGE extension";
-  int whole = 0, parts = 0;
+  int updates = 0;
   for (const XRectangle &r : damage.drawn()) {
-    if (r.width == facts.width && r.height == facts.height)
-      whole++;
-    else if (r.width < facts.width / 2 && r.height < facts.height / 2 && r.x > 0 && r.y > 0)
-      parts++;  // the pause marker's box
-    else
-      ADD_FAILURE() << "a torn update: " << r.width << "x" << r.height << " at " << r.x << ","
-                    << r.y;
+    updates++;
+    EXPECT_TRUE(r.x == 0 && r.y == 0 && r.width == facts.width && r.height == facts.height)
+        << "a torn update: " << r.width << "x" << r.height << " at " << r.x << "," << r.y;
   }
-  EXPECT_GT(whole, 100);
-  EXPECT_EQ(parts, 1) << "the marker, once";
+  EXPECT_GT(updates, 100);
 
   game.close();
   EXPECT_EQ(game.wait_exit(), 0) << "closing the window ends the game";
@@ -314,14 +301,12 @@ TEST(Window, SignalsEndTheGameCleanly) {
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   std::vector<std::unique_ptr<window_game>> games;
   for (int i = 0; i < 3; i++) {
-    const std::string dir = make_game_dir();
-    write_file(dir + "/script.txt", script_to_idle_main_menu());
-    games.push_back(
-        std::make_unique<window_game>(x, dir, std::vector<std::string>{"--script", "script.txt"}));
+    games.push_back(std::make_unique<window_game>(x, make_game_dir(), std::vector<std::string>{}));
+    ASSERT_NE(games.back()->window(), 0u);  // before the next game's window comes
   }
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(signals[i]);
-    ASSERT_TRUE(games[i]->wait_for(in_main_menu));
+    ASSERT_TRUE(games[i]->tap_until("Tab", in_main_menu));
     kill(games[i]->pid(), signals[i]);
   }
   for (int i = 0; i < 3; i++) {
@@ -337,22 +322,15 @@ TEST(Window, SignalsEndTheGameCleanly) {
 TEST(Window, OnASmallDesktopWithAWindowManager) {
   x_server x(SMALL_W, SMALL_H, true);
   ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
-  const std::string dir = make_game_dir(), big_dir = make_game_dir(), full_dir = make_game_dir();
-  for (const std::string &d : {dir, big_dir, full_dir})
-    write_file(d + "/script.txt", script_to_idle_main_menu());
-  const std::vector<std::string> scripted = {"--script", "script.txt"};
-  std::vector<std::string> too_big = scripted, full = scripted;
-  too_big.insert(too_big.end(), {"--scale", "6"});
-  full.push_back("--fullscreen");
-  window_game game(x, dir, scripted);
+  window_game game(x, make_game_dir(), {});
   ASSERT_NE(game.window(), 0u);
-  window_game big(x, big_dir, too_big);
+  window_game big(x, make_game_dir(), {"--scale", "6"});
   ASSERT_NE(big.window(), 0u);
-  ASSERT_TRUE(game.wait_for(in_main_menu));
-  ASSERT_TRUE(big.wait_for(in_main_menu));
+  ASSERT_TRUE(game.tap_until("Tab", in_main_menu));
+  ASSERT_TRUE(big.tap_until("Tab", in_main_menu));
   EXPECT_EQ(game.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
   EXPECT_EQ(big.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
-  EXPECT_NE(read_file(big_dir + "/stderr.txt").find("scale 6 does not fit"), std::string::npos);
+  EXPECT_NE(read_file(big.dir() + "/stderr.txt").find("scale 6 does not fit"), std::string::npos);
   big.close();
   EXPECT_EQ(big.wait_exit(), 0);
 
@@ -391,9 +369,9 @@ TEST(Window, OnASmallDesktopWithAWindowManager) {
   EXPECT_EQ(game.wait_exit(), 0);
 
   // Full screen: the whole desktop; F11 and Alt+Enter switch.
-  window_game fullscreen(x, full_dir, full);
+  window_game fullscreen(x, make_game_dir(), {"--fullscreen"});
   ASSERT_NE(fullscreen.window(), 0u);
-  ASSERT_TRUE(fullscreen.wait_for(in_main_menu));
+  ASSERT_TRUE(fullscreen.tap_until("Tab", in_main_menu));
   auto size_becomes = [&](int width, int height) {
     for (int tries = 0; tries < 500; tries++) {
       window_facts f = fullscreen.facts();

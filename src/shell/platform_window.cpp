@@ -7,7 +7,8 @@
 // the X server in one request, so that no frame is ever shown torn. A frame
 // presented sooner than the display can show it is shown at the next display
 // frame, during the game's next rest, unless a newer one replaced it; a
-// screen that did not change is not sent again.
+// screen that did not change is not sent again. The window converts the
+// palette's colours itself at their full precision (window_x11.cpp).
 //
 // Which thread touches what of Allegro:
 // - The game thread: everything the game calls (drawing, palettes, sounds,
@@ -133,7 +134,8 @@ class window_backend : public platform_backend {
   bool set_gfx_mode() override {
     game_screen_ = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
     shown_ = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
-    if (!game_screen_ || !shown_) return false;
+    marked_ = create_bitmap(SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    if (!game_screen_ || !shown_ || !marked_) return false;
     clear_bitmap(game_screen_);
     std::memcpy(palette_, default_palette, sizeof palette_);
     fullscreen_ = options.fullscreen;
@@ -218,7 +220,8 @@ class window_backend : public platform_backend {
       window_ = nullptr;
       destroy_bitmap(game_screen_);
       destroy_bitmap(shown_);
-      game_screen_ = shown_ = nullptr;
+      destroy_bitmap(marked_);
+      game_screen_ = shown_ = marked_ = nullptr;
     }
     ::allegro_exit();
   }
@@ -283,19 +286,27 @@ class window_backend : public platform_backend {
     next_upload_ns_ = now + DISPLAY_FRAME_NS;
   }
 
-  // The screen, scaled into the window and sent in one piece. A new palette
-  // makes Allegro convert and send the whole window once instead.
+  // The screen, scaled into the window and sent in one piece.
   void upload_picture() {
-    x11_lock();
-    scale_picture(game_screen_, window_, factor_, left_, top_);
-    if (palette_pending_)
-      set_palette_range(palette_, 0, PAL_SIZE - 1, FALSE);  // no wait for a retrace
-    else
-      x11_upload(left_, top_, SCREEN_W_PIXELS * factor_, SCREEN_H_PIXELS * factor_);
-    x11_unlock();
-    palette_pending_ = false;
+    show_picture(game_screen_);
     blit(game_screen_, shown_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
     shown_valid_ = true;
+  }
+
+  // A 320x240 picture in the window, converted by the window itself where
+  // the display allows, else by Allegro (whose new palette then makes it
+  // convert and send the whole window once).
+  void show_picture(BITMAP *picture) {
+    if (!x11_show_picture(picture, palette_, factor_, left_, top_)) {
+      x11_lock();
+      scale_picture(picture, window_, factor_, left_, top_);
+      if (palette_pending_)
+        set_palette_range(palette_, 0, PAL_SIZE - 1, FALSE);  // no wait for a retrace
+      else
+        x11_upload(left_, top_, SCREEN_W_PIXELS * factor_, SCREEN_H_PIXELS * factor_);
+      x11_unlock();
+    }
+    palette_pending_ = false;
   }
 
   // ---- Window and full screen -----------------------------------------------------------
@@ -396,11 +407,11 @@ class window_backend : public platform_backend {
 
   void rest_paused() { sleep_until_monotonic(monotonic_ns() + ms_to_ns(PAUSE_POLL_MS)); }
 
+  // The frozen picture with the marker over it, in a copy of the screen.
   void show_pause_marker() {
-    x11_lock();
-    window_rect box = draw_pause_marker(window_, factor_, left_, top_, palette_);
-    x11_upload(box.x, box.y, box.w, box.h);
-    x11_unlock();
+    blit(shown_, marked_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    draw_pause_marker(marked_, palette_);
+    show_picture(marked_);
   }
 
   void pause_sounds() {
@@ -459,6 +470,7 @@ class window_backend : public platform_backend {
   BITMAP *window_ = nullptr;       // Allegro's real screen, the window
   BITMAP *game_screen_ = nullptr;  // the game's 320x240 `screen`
   BITMAP *shown_ = nullptr;        // the screen as last sent to the window
+  BITMAP *marked_ = nullptr;       // shown_ with the pause marker over it
   bool shown_valid_ = false;       // shown_ is what the window shows
   int factor_ = 1;                 // the picture's scale in the window
   int left_ = 0, top_ = 0;         // the picture's place in the window

@@ -3,12 +3,10 @@
 
 #include <cstring>
 
-#include "platform.h"
-
 namespace {
 
 // The pause marker: the word in Allegro's 8x8 font, inside a frame, the box
-// drawn at MARKER_ZOOM times the picture's own factor.
+// drawn MARKER_ZOOM times as large as the picture's own pixels.
 constexpr const char *PAUSE_WORD = "PAUSE";
 constexpr int GLYPH_SIZE = 8;   // Allegro's built-in font
 constexpr int MARKER_PAD = 3;   // blank around the word, in marker pixels
@@ -48,24 +46,18 @@ void scale_picture(BITMAP *from, BITMAP *to, int factor, int left, int top) {
   }
 }
 
-window_rect draw_pause_marker(BITMAP *to, int factor, int left, int top, const RGB *pal) {
+void draw_pause_marker(BITMAP *picture, const RGB *pal) {
   int bright = 0, dark = 0;
   pick_colours(pal, bright, dark);
   const int word_w = static_cast<int>(std::strlen(PAUSE_WORD)) * GLYPH_SIZE;
   const int inner = MARKER_EDGE + MARKER_PAD;
   BITMAP *marker = create_bitmap(word_w + 2 * inner, GLYPH_SIZE + 2 * inner);
-  window_rect box{0, 0, 0, 0};
-  if (!marker) return box;
+  if (!marker) return;
   clear_to_color(marker, bright);
   rectfill(marker, MARKER_EDGE, MARKER_EDGE, marker->w - 1 - MARKER_EDGE,
            marker->h - 1 - MARKER_EDGE, dark);
   textout_ex(marker, font, PAUSE_WORD, inner, inner, bright, -1);
-  const int zoom = factor * MARKER_ZOOM;
-  box.w = marker->w * zoom;
-  box.h = marker->h * zoom;
-  box.x = left + (SCREEN_W_PIXELS * factor - box.w) / 2;
-  box.y = top + (SCREEN_H_PIXELS * factor - box.h) / 2;
-  scale_picture(marker, to, zoom, box.x, box.y);
+  scale_picture(marker, picture, MARKER_ZOOM, (picture->w - marker->w * MARKER_ZOOM) / 2,
+                (picture->h - marker->h * MARKER_ZOOM) / 2);
   destroy_bitmap(marker);
-  return box;
 }

@@ -1,5 +1,5 @@
 // What the window shows: the game's 320x240 8-bit screen scaled by a whole
-// factor, and the pause marker laid over it. The scaling is plain pixel work
+// factor, and the pause marker laid over a copy of it. The scaling is plain pixel work
 // on 8-bit bitmaps, faster at every scale than Allegro's stretch_blit and
 // free of the static working state that makes stretch_blit unsafe beside
 // the game's own drawing. The marker draws text with Allegro: game thread only.
@@ -12,10 +12,7 @@
 // `to` must be 8-bit and hold the whole scaled picture there.
 void scale_picture(BITMAP *from, BITMAP *to, int factor, int left, int top);
 
-// Lays the word "PAUSE" in a framed box over the middle of the picture that
-// stands at (left, top) in `to` at this factor, in the brightest and darkest
-// colours of pal. Returns the box: x, y, width and height.
-struct window_rect {
-  int x, y, w, h;
-};
-window_rect draw_pause_marker(BITMAP *to, int factor, int left, int top, const RGB *pal);
+// Lays the word "PAUSE" in a framed box over the middle of a 320x240
+// picture (a copy of the screen, never the game's own), in the brightest and
+// darkest colours of pal.
+void draw_pause_marker(BITMAP *picture, const RGB *pal);

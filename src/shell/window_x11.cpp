@@ -6,6 +6,8 @@
 // Xlib after Allegro's headers, as xalleg.h demands.
 #include <X11/Xatom.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "allegro_x11_private.h"
@@ -24,6 +26,30 @@ constexpr long SOURCE_APPLICATION = 1;  // the request comes from the program it
 constexpr unsigned long WORK_AREA_NUMBERS = 4;
 constexpr int WORK_AREA_WIDTH = 2;
 constexpr int WORK_AREA_HEIGHT = 3;
+
+// The pixels of a 32-bit true-colour X image.
+constexpr int TRUE_COLOUR_BITS = 32;
+constexpr int PALETTE_BITS = 6;    // Allegro's palette components, 0 to 63
+constexpr int COMPONENT_BITS = 8;  // a component of the display's pixels
+
+// A palette component (0-63) placed in a colour mask of the display.
+uint32_t place_component(int six_bits, unsigned long mask) {
+  const unsigned eight = static_cast<unsigned>((six_bits << (COMPONENT_BITS - PALETTE_BITS)) |
+                                               (six_bits >> (2 * PALETTE_BITS - COMPONENT_BITS)));
+  int shift = 0, width = 0;
+  while (mask && !((mask >> shift) & 1)) shift++;
+  while ((mask >> (shift + width)) & 1) width++;
+  if (width > COMPONENT_BITS)
+    return static_cast<uint32_t>(eight << (width - COMPONENT_BITS)) << shift;
+  return static_cast<uint32_t>(eight >> (COMPONENT_BITS - width)) << shift;
+}
+
+bool image_is_native_true_colour(const XImage *image) {
+  const int one = 1;
+  const int host_order = *reinterpret_cast<const char *>(&one) ? LSBFirst : MSBFirst;
+  return image && image->bits_per_pixel == TRUE_COLOUR_BITS && image->byte_order == host_order &&
+         image->red_mask && image->green_mask && image->blue_mask;
+}
 
 // The window that the window manager frames (Allegro keeps a separate one
 // for its own full-screen driver).
@@ -123,6 +149,42 @@ bool x11_focus_elsewhere() {
   }
   x11_unlock();
   return elsewhere;
+}
+
+bool x11_show_picture(BITMAP *picture, const RGB *palette, int factor, int left, int top) {
+  x11_lock();
+  XImage *image = _xwin.ximage;
+  if (!_xwin.display || !image_is_native_true_colour(image) ||
+      left + picture->w * factor > image->width || top + picture->h * factor > image->height) {
+    x11_unlock();
+    return false;
+  }
+  uint32_t colour[PAL_SIZE];
+  for (int i = 0; i < PAL_SIZE; i++)
+    colour[i] = place_component(palette[i].r, image->red_mask) |
+                place_component(palette[i].g, image->green_mask) |
+                place_component(palette[i].b, image->blue_mask);
+  const int width = picture->w * factor;
+  const size_t row_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
+  for (int y = 0; y < picture->h; y++) {
+    char *first_row = image->data + static_cast<size_t>(top + y * factor) * image->bytes_per_line;
+    uint32_t *out = reinterpret_cast<uint32_t *>(first_row) + left;
+    const unsigned char *in = picture->line[y];
+    for (int x = 0; x < picture->w; x++)
+      for (int k = 0; k < factor; k++) *out++ = colour[in[x]];
+    for (int copy = 1; copy < factor; copy++)
+      std::memcpy(first_row + static_cast<size_t>(copy) * image->bytes_per_line +
+                      static_cast<size_t>(left) * sizeof(uint32_t),
+                  first_row + static_cast<size_t>(left) * sizeof(uint32_t), row_bytes);
+  }
+  const unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(picture->h * factor);
+  if (_xwin.use_shm)
+    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, image, left, top, left, top, w, h, False);
+  else
+    XPutImage(_xwin.display, _xwin.window, _xwin.gc, image, left, top, left, top, w, h);
+  XFlush(_xwin.display);
+  x11_unlock();
+  return true;
 }
 
 void x11_lock() { _xwin_lock(nullptr); }

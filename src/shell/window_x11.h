@@ -7,6 +7,8 @@
 // which Allegro's own event thread takes too.
 #pragma once
 
+#include <allegro.h>
+
 // Gives the window the game's class ("zelox" / "Zelox") and its ship icon.
 // Call before allegro_init, which makes (and maps) the window.
 void x11_set_identity();
@@ -23,6 +25,13 @@ void x11_request_fullscreen();
 // of lost focus (which X also sends when the focus only moves inside the
 // window, or for a moment during a grab) really means the player went away.
 bool x11_focus_elsewhere();
+// Shows an 8-bit picture in the window with every pixel a factor-by-factor
+// square, its top-left corner at (left, top), in the palette's colours at
+// their full precision (Allegro's own conversion keeps 4 bits a colour),
+// converted straight into the window's X image and sent in one request.
+// False when the display is not 24-bit true colour in 32-bit pixels of
+// this machine's byte order; then the caller takes Allegro's way.
+bool x11_show_picture(BITMAP *picture, const RGB *palette, int factor, int left, int top);
 // Holds Allegro's X lock while the window's pixels are written.
 void x11_lock();
 void x11_unlock();

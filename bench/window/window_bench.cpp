@@ -1,0 +1,303 @@
+// The real window's costs and pace, under an X server (Xvfb in CI):
+//
+// - BM_WindowPicture: one window update (scaled picture, palette
+//   conversion, one request to the X server) at scales 1 to 4 and full
+//   screen on 1920x1080, with the project's scaler, and with Allegro's
+//   stretch_blit into the window as the game did before, for comparison.
+// - BM_WindowLevelPace: the campaign's pace in the real window, held for 10
+//   seconds of a level, at a set pace, alone and beside two busy processes;
+//   also the game's share of a core then.
+// - BM_WindowMenuCpu: the game's share of a core idling in the main menu.
+// - BM_WindowKeyToScreen: from a key reaching the window to the window's
+//   next update, in the main menu.
+//
+//   build/bench/zelox_window_bench [--benchmark_filter=...]
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+#include "trace_reader.h"
+#include "window_picture.h"
+#include "window_session.h"
+#include "window_x11.h"
+
+// Xlib last: its macros clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+namespace {
+
+constexpr int PICTURE_W = 320, PICTURE_H = 240;
+constexpr int DESKTOP_W = 1920, DESKTOP_H = 1080;
+constexpr int FULL_SCREEN = 0;  // BM_WindowPicture's argument for the full screen
+constexpr unsigned long MEASURED_MS = 10000;
+constexpr unsigned long SETTLE_MS = 1000;  // of a level, before the measuring starts
+
+using wall = std::chrono::steady_clock;
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// ---- One window update, in this process ----------------------------------------------
+
+// Allegro in a window of the scale's size (or the desktop's), once per run.
+struct test_window {
+  BITMAP *window = nullptr, *picture = nullptr;
+  int factor = 1, left = 0, top = 0;
+
+  bool open(int scale) {
+    if (window) {
+      screen = window;
+      window = nullptr;
+    } else if (allegro_init() != 0) {
+      return false;
+    }
+    set_color_depth(8);
+    const int w = scale == FULL_SCREEN ? DESKTOP_W : PICTURE_W * scale;
+    const int h = scale == FULL_SCREEN ? DESKTOP_H : PICTURE_H * scale;
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0) return false;
+    window = screen;
+    factor = std::min(w / PICTURE_W, h / PICTURE_H);
+    left = (w - PICTURE_W * factor) / 2;
+    top = (h - PICTURE_H * factor) / 2;
+    if (!picture) picture = create_bitmap(PICTURE_W, PICTURE_H);
+    for (int y = 0; y < PICTURE_H; y++)
+      for (int x = 0; x < PICTURE_W; x++) picture->line[y][x] = static_cast<unsigned char>(x ^ y);
+    return true;
+  }
+};
+
+test_window bench_window;
+
+void BM_WindowPicture(benchmark::State &state) {
+  const int scale = static_cast<int>(state.range(0));
+  const bool own_scaler = state.range(1) != 0;
+  if (!std::getenv("DISPLAY") || !bench_window.open(scale)) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  test_window &w = bench_window;
+  Display *display = XOpenDisplay(nullptr);
+  unsigned char shade = 0;
+  for (auto _ : state) {
+    w.picture->line[PICTURE_H / 2][PICTURE_W / 2] = ++shade;  // a changed frame
+    if (own_scaler) {
+      if (!x11_show_picture(w.picture, default_palette, w.factor, w.left, w.top))
+        state.SkipWithError("the display is not 32-bit true colour");
+    } else {
+      stretch_blit(w.picture, w.window, 0, 0, PICTURE_W, PICTURE_H, w.left, w.top,
+                   PICTURE_W * w.factor, PICTURE_H * w.factor);
+    }
+    XSync(display, False);  // the X server has the picture
+  }
+  XCloseDisplay(display);
+  state.SetLabel(std::string(own_scaler ? "own scaler" : "stretch_blit") +
+                 (scale == FULL_SCREEN ? ", full screen" : ""));
+}
+BENCHMARK(BM_WindowPicture)
+    ->ArgsProduct({{1, 2, 3, 4, FULL_SCREEN}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// ---- The game in its window --------------------------------------------------------------
+
+std::string press_at(unsigned long t, const char *controls) {
+  return std::to_string(t) + " hold " + controls + "\n" + std::to_string(t + 100) + " hold -\n";
+}
+
+// To the main menu with taps of the stick click, however long start-up takes.
+std::string to_main_menu() {
+  std::string script = "0 hold -\n";
+  for (unsigned long t = 5000; t < 12000; t += 300) script += press_at(t, "Click");
+  return script;
+}
+
+// The CPU time a process has used, in seconds.
+double cpu_seconds(pid_t pid) {
+  // The fields after the command's name in parentheses: state, then twelve
+  // more, then the user and the system time in clock ticks.
+  constexpr int USER_TIME_FIELD = 11;
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string field;
+  for (int i = 0; i < USER_TIME_FIELD; i++) fields >> field;
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Two processes that keep a core busy each, stopped when it goes.
+struct busy_neighbours {
+  std::vector<pid_t> pids;
+  explicit busy_neighbours(int count) {
+    for (int i = 0; i < count; i++) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      pids.push_back(pid);
+    }
+  }
+  ~busy_neighbours() {
+    for (pid_t pid : pids) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// A new game on "Leicht" from the main menu, firing all the time.
+std::string into_a_level() {
+  return to_main_menu() + press_at(13500, "B") + press_at(14000, "B") + press_at(14500, "B") +
+         press_at(15000, "B") + "15500 hold B\n600000 end\n";
+}
+
+// The first frame after the engine hum started: the level's first pass.
+unsigned long level_start(const std::vector<trace_event> &trace) {
+  bool engine = false;
+  for (const trace_event &e : trace) {
+    if (e.what == "play" && e.args.rfind("1 ", 0) == 0) engine = true;
+    if (engine && e.what == "frame") return e.time;
+  }
+  return 0;
+}
+
+void BM_WindowLevelPace(benchmark::State &state) {
+  const int pace = static_cast<int>(state.range(0));
+  x_server x(DESKTOP_W, DESKTOP_H);
+  if (!x.up()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  double passes_per_s = 0, cpu_share = 0;
+  for (auto _ : state) {
+    const std::string dir = make_game_dir();
+    write_file(dir + "/script.txt", into_a_level());
+    window_game game(x, dir, {"--script", "script.txt", "--pace", std::to_string(pace)});
+    unsigned long start = 0;
+    if (!game.wait_for(
+            [&](const std::vector<trace_event> &t) { return (start = level_start(t)); })) {
+      state.SkipWithError("no level");
+      return;
+    }
+    busy_neighbours busy(static_cast<int>(state.range(1)));
+    game.wait_for([&](const std::vector<trace_event> &t) {
+      return !t.empty() && t.back().time >= start + SETTLE_MS;
+    });
+    const double cpu_before = cpu_seconds(game.pid());
+    const auto wall_before = wall::now();
+    game.wait_for([&](const std::vector<trace_event> &t) {
+      return !t.empty() && t.back().time >= start + SETTLE_MS + MEASURED_MS;
+    });
+    const double seconds = std::chrono::duration<double>(wall::now() - wall_before).count();
+    cpu_share = (cpu_seconds(game.pid()) - cpu_before) / seconds;
+    int frames = 0;
+    for (const trace_event &e : game.trace())
+      if (e.what == "frame" && e.time >= start + SETTLE_MS &&
+          e.time < start + SETTLE_MS + MEASURED_MS)
+        frames++;
+    passes_per_s = frames * 1000.0 / MEASURED_MS;
+    for (const trace_event &e : game.trace())
+      if (e.what == "stop" && e.args == "1" && e.time > start)  // "GAME OVER" stops the hum
+        state.SkipWithError("the ship was lost while measuring");
+  }
+  state.counters["passes_per_s"] = passes_per_s;
+  state.counters["pct_of_pace"] = 100.0 * passes_per_s / pace;
+  state.counters["cpu_pct"] = 100.0 * cpu_share;
+}
+BENCHMARK(BM_WindowLevelPace)
+    ->ArgsProduct({{100, 60, 200}, {0, 2}})
+    ->ArgNames({"pace", "busy"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+void BM_WindowMenuCpu(benchmark::State &state) {
+  x_server x(DESKTOP_W, DESKTOP_H);
+  if (!x.up()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  double cpu_share = 0;
+  for (auto _ : state) {
+    const std::string dir = make_game_dir();
+    write_file(dir + "/script.txt", to_main_menu() + "600000 end\n");
+    window_game game(x, dir, {"--script", "script.txt"});
+    game.wait_for([](const std::vector<trace_event> &t) { return frame_count(t) >= 2; });
+    const double cpu_before = cpu_seconds(game.pid());
+    const auto wall_before = wall::now();
+    sleep_ms(static_cast<int>(MEASURED_MS / 2));
+    cpu_share = (cpu_seconds(game.pid()) - cpu_before) /
+                std::chrono::duration<double>(wall::now() - wall_before).count();
+  }
+  state.counters["cpu_pct"] = 100.0 * cpu_share;
+}
+BENCHMARK(BM_WindowMenuCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+// From a key event sent to the window to the X server's first drawing in it.
+void BM_WindowKeyToScreen(benchmark::State &state) {
+  constexpr int PRESSES = 30;
+  x_server x(DESKTOP_W, DESKTOP_H);
+  if (!x.up()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    const std::string dir = make_game_dir();
+    write_file(dir + "/script.txt", to_main_menu() + "600000 end\n");
+    window_game game(x, dir, {"--script", "script.txt", "--scale", "3"});
+    game.wait_for([](const std::vector<trace_event> &t) { return frame_count(t) >= 2; });
+    Display *display = x.connection();
+    int damage_base = 0, error = 0;
+    XDamageQueryExtension(display, &damage_base, &error);
+    Damage damage = XDamageCreate(display, game.window(), XDamageReportRawRectangles);
+    for (int i = 0; i < PRESSES; i++) {
+      const char *name = i % 2 ? "Up" : "Down";
+      XEvent key{};
+      key.xkey.type = KeyPress;
+      key.xkey.window = game.window();
+      key.xkey.root = DefaultRootWindow(display);
+      key.xkey.display = display;
+      key.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym(name));
+      key.xkey.same_screen = True;
+      XSync(display, False);
+      while (XPending(display)) {
+        XEvent drop;
+        XNextEvent(display, &drop);
+      }
+      const auto sent = wall::now();
+      XSendEvent(display, game.window(), True, KeyPressMask, &key);
+      XFlush(display);
+      for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == damage_base + XDamageNotify) break;
+      }
+      latencies.push_back(std::chrono::duration<double, std::milli>(wall::now() - sent).count());
+      key.xkey.type = KeyRelease;
+      XSendEvent(display, game.window(), True, KeyReleaseMask, &key);
+      XFlush(display);
+      sleep_ms(100);  // the menu waits for the stick to be let go
+    }
+    XDamageDestroy(display, damage);
+  }
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["p50_ms"] = latencies[latencies.size() / 2];
+  state.counters["max_ms"] = latencies.back();
+}
+BENCHMARK(BM_WindowKeyToScreen)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
