@@ -8,6 +8,7 @@ constexpr int SLOT_RECORD_SIZE = 18;  // bytes of the record in a slot file
 constexpr int32_t SHOP_PRICE = 3000;  // points for one step of either upgrade
 
 // Reads the current slot into the campaign state, or starts a new game there.
+// Returns 0, or -1 when the new game could not be saved.
 int open_campaign_slot();
 // Writes the campaign state into the current slot's file (resume level
 // level + 1). Returns false when the slot could not be written.

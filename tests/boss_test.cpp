@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +200,22 @@ TEST_F(boss_test,
   run_passes(1);
   EXPECT_EQ(mission_state.shot_active, 0);
   EXPECT_EQ(mission_state.boss_hp, 90) << "a spent shot hits nothing more";
+}
+
+TEST_F(boss_test, the_bonus_fills_the_score_up_to_the_largest_the_slot_holds) {
+  const int32_t top = std::numeric_limits<int32_t>::max();
+  reset_mission_state();
+  difficulty = 3;
+  setup_boss();
+  boss_at_top(60);
+  score = top - 1000;
+  for (int hits = 0; mission_state.boss_active && hits < 100; hits++) {
+    shot_x = 70;
+    shot_y = 10;
+    test_shot_against_boss();
+  }
+  EXPECT_EQ(mission_state.boss_active, 0);
+  EXPECT_EQ(score, top);
 }
 
 TEST_F(boss_test, hits_destroy_the_boss_pay_the_bonus_show_the_wreck_and_end_the_level) {

@@ -4,6 +4,7 @@
 // changes (cycling), sounds and frames; the slot files lie in the run's
 // scratch directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -210,6 +211,37 @@ TEST(CampaignFlow, NewGameOnSlot2AtMittelIsSavedAtOnceAndReopensStraightIntoPlay
   EXPECT_GT(ship_pixels, 0);
   EXPECT_EQ(ship_diff, 0) << "the ship stands at (300, 180)";
   destroy_bitmap(shot);
+}
+
+// A new game whose save fails says so, as a won level's failed save does,
+// and play begins only after a button.
+TEST(CampaignFlow, ANewGameThatCannotBeSavedIsToldAndWaitsForAButton) {
+  const std::string script = to_slot_menu() + at(13800, "hold down") + at(13850, "hold -") +
+                             press(14000, "B") +             // "Slot 2"
+                             press(14500, "B") +             // "Leicht"
+                             at(15000, "shot notice.png") +  // the notice stands
+                             press(15500, "B") + press(16500, "R") + at(17000, "end");
+  const run_result r =
+      run(script, [](const std::string &dir) { mkdir((dir + "/slot2.dat").c_str(), 0777); });
+  const auto engine = times_of(r.trace, engine_started);
+  ASSERT_EQ(engine.size(), 1u);
+  EXPECT_GE(engine[0], 15500u) << "play began before the button";
+
+  // The notice as show_saved_message draws it: the menu font, centred at
+  // row 80 of the play area, colour 1, on a cleared picture.
+  BITMAP *expected = create_bitmap(PLAY_W, PLAY_H);
+  clear_bitmap(expected);
+  textout_centre(expected, dat_font(DAT_MENU_FONT), "Spiel konnte nicht gespeichert werden!",
+                 PLAY_W / 2, 80, 1);
+  BITMAP *shot = load_shot(r.dir + "/notice.png");
+  ASSERT_NE(shot, nullptr);
+  int differ = 0;
+  for (int y = 0; y < PLAY_H; y++)
+    for (int x = 0; x < PLAY_W; x++)
+      if (getpixel(shot, x, PLAY_AREA_ROW + y) != getpixel(expected, x, y)) differ++;
+  EXPECT_EQ(differ, 0);
+  destroy_bitmap(shot);
+  destroy_bitmap(expected);
 }
 
 // "R" or "L" still held from the slot menu when the level starts is no

@@ -2,6 +2,8 @@
 // shots, rams, destruction and the hand-over to "GAME OVER".
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "level_fixture.h"
@@ -116,6 +118,23 @@ TEST_F(level_ship_test, points_for_a_kill_depend_on_kind_and_difficulty) {
       EXPECT_EQ(mission_state.enemy_count, 0);
       EXPECT_EQ(score, kind == ENEMY_FALLER ? faller[d] : small[d]);
     }
+  }
+}
+
+// A score read from a slot may stand near the top of its 32-bit field: a
+// kill then fills it up and goes no further.
+TEST_F(level_ship_test, points_stop_at_the_largest_score_the_slot_holds) {
+  const int32_t top = std::numeric_limits<int32_t>::max();
+  for (int32_t start : {top - 500, top - 400, top}) {
+    SCOPED_TRACE(start);
+    restart();
+    difficulty = 3;
+    score = start;
+    place_enemy(ENEMY_FALLER, 100, 100);
+    put_shot(105, 120);
+    run_passes(1);
+    EXPECT_EQ(mission_state.enemy_count, 0);
+    EXPECT_EQ(score, start == top - 500 ? top - 100 : top);
   }
 }
 

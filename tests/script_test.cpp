@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "odd_files.h"
 #include "platform.h"
+#include "regular_file.h"
 #include "test_support.h"
 
 TEST(Script, ParsesHoldsShotsAndEnd) {
@@ -39,6 +41,8 @@ TEST(Script, RefusesMalformedLinesNamingThem) {
       {"0 shot\n", "line 1: shot needs a file"},
       {"0 end now\n", "line 1: end takes nothing"},
       {"0 hold B X\n", "line 1: too many words"},
+      {"0 hold -\n86400001 end\n", "line 2: time 86400001 lies beyond a day"},
+      {"999999999999 end\n", "line 1: time 999999999999 lies beyond a day"},
   };
   for (const auto &c : cases) {
     std::vector<script_event> events;
@@ -53,4 +57,26 @@ TEST(Script, BinaryRefusesABadScriptBeforeStarting) {
   EXPECT_EQ(run_zelox(dir, "0 hold -\n10 hold Start\n"), 2);
   EXPECT_NE(read_file(dir + "/stderr.txt").find("line 2"), std::string::npos);
   EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
+}
+
+TEST(Script, TimesReachAtMostADay) {
+  std::vector<script_event> events;
+  std::string error;
+  ASSERT_TRUE(parse_script_text("0 hold -\n86400000 end\n", events, error)) << error;
+  EXPECT_EQ(events.back().time, 86400000u);
+
+  std::string dir = make_game_dir();
+  int status = run_zelox(dir, "0 hold -\n5 hold B\n999999999999 end\n", "", KILL_AFTER_A_MINUTE);
+  expect_refusal(dir, status, 2, {"script.txt", "line 3", "beyond a day"});
+}
+
+TEST(Script, BinaryRefusesAScriptThatIsNoSmallFile) {
+  for (const odd_file_case &c : odd_file_cases()) {
+    SCOPED_TRACE(c.name);
+    std::string dir = make_game_dir();
+    make_odd_file(dir + "/odd.txt", c.kind, TEXT_FILE_LIMIT + 1);
+    int status = run_zelox(dir, "", "--script odd.txt", KILL_AFTER_A_MINUTE);
+    expect_refusal(dir, status, 2, {"script odd.txt: ", c.message});
+    EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
+  }
 }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "game_dirs.h"
+#include "odd_files.h"
 #include "pad.h"
 #include "platform.h"
+#include "regular_file.h"
 #include "run_options.h"
 #include "test_support.h"
 
@@ -41,7 +43,8 @@ class Settings : public ::testing::Test {
     std::string path = dir_ + "/zelox.cfg";
     write_file(path, text);
     int bad = -1;
-    EXPECT_TRUE(read_settings(path, bad));
+    std::string error;
+    EXPECT_TRUE(read_settings(path, bad, error)) << error;
     return bad;
   }
 
@@ -189,4 +192,22 @@ TEST_F(Settings, TheGameStartsDespiteABadLine) {
   ASSERT_EQ(run_zelox(dir_, script_to_main_menu() + "14000 end\n", "--config zelox.cfg"), 0);
   EXPECT_NE(read_file(dir_ + "/stderr.txt").find("zelox.cfg:2: "), std::string::npos);
   EXPECT_GT(count_lines_with(read_file(dir_ + "/trace.txt"), " frame "), 0);
+}
+
+TEST_F(Settings, OnlyARegularFileOfAtMostAMegabyteIsRead) {
+  for (const odd_file_case &c : odd_file_cases()) {
+    SCOPED_TRACE(c.name);
+    std::string dir = make_game_dir();
+    make_odd_file(dir + "/odd.cfg", c.kind, TEXT_FILE_LIMIT + 1);
+    int status = run_zelox(dir, script_to_main_menu() + "14000 end\n", "--config odd.cfg",
+                           KILL_AFTER_A_MINUTE);
+    expect_refusal(dir, status, 2, {"cannot read the settings odd.cfg: ", c.message});
+    EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
+  }
+  // A file of exactly the limit is read (its bad lines are reported).
+  write_file(dir_ + "/big.cfg", std::string(TEXT_FILE_LIMIT - 2, '#') + "\nx");
+  std::string error;
+  int bad = 0;
+  EXPECT_TRUE(read_settings(dir_ + "/big.cfg", bad, error)) << error;
+  EXPECT_EQ(bad, 1);
 }

@@ -115,6 +115,17 @@ TEST(MainMenu, EndStartsTheMenuProgramInItsDirectory) {
   EXPECT_EQ(count_lines_with(read_file(dir + "/trace.txt"), " exec " + program), 1);
 }
 
+TEST(MainMenu, EndStartsAMenuProgramGivenRelativeToTheWorkingDirectory) {
+  std::string dir = make_game_dir();
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/sub'").c_str()), 0);
+  write_file(dir + "/sub/prog", "#!/bin/sh\necho \"$0|$(pwd)\" > '" + dir + "/menu-ran.txt'\n");
+  ASSERT_EQ(std::system(("chmod +x '" + dir + "/sub/prog'").c_str()), 0);
+  std::string script =
+      script_to_main_menu() + push(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B");
+  EXPECT_EQ(run_zelox(dir, script, "", "ZELOX_MENU_PROGRAM=sub/prog"), 0);
+  EXPECT_EQ(read_file(dir + "/menu-ran.txt"), dir + "/sub/prog|" + dir + "/sub\n");
+}
+
 TEST(MainMenu, EndWithoutAMenuProgramLeavesWithStatusZero) {
   std::string dir = make_game_dir();
   std::string script =
@@ -123,4 +134,7 @@ TEST(MainMenu, EndWithoutAMenuProgramLeavesWithStatusZero) {
   EXPECT_EQ(run_zelox(dir, script, "", "ZELOX_MENU_PROGRAM=/nonexistent/gp2xmenu"), 0);
   EXPECT_EQ(count_lines_with(read_file(dir + "/trace.txt"), " exec /nonexistent/gp2xmenu"), 1);
   EXPECT_EQ(read_file(dir + "/still-running.png"), "") << "the game must have ended at once";
+  EXPECT_NE(read_file(dir + "/stderr.txt")
+                .find("cannot start the menu program /nonexistent/gp2xmenu: No such file"),
+            std::string::npos);
 }

@@ -1,6 +1,7 @@
 // Start-up, the two prompts, the title and the refusal of bad resources,
 // through the real binary and the scripted runner.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -81,10 +82,9 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
   const struct {
     const char *name;
     const char *file;
-    std::string content;  // "" : the file is missing
+    std::string content;
     const char *message;
   } cases[] = {
-      {"no data file", "zelox.dat", "", "zelox.dat"},
       {"data file not a data file", "zelox.dat", "this is no data file", "zelox.dat"},
       // Two objects of type DATA: object 1 should be the engine sample.
       {"wrong type at an index", "zelox.dat",
@@ -93,13 +93,13 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
                    "DATA\x00\x00\x00\x01\x00\x00\x00\x01y",
                    38),
        "object 1 should be a sample"},
-      {"no title picture", "tbild.pcx", "", "tbild.pcx"},
+      {"title picture not a picture", "tbild.pcx", std::string(1000, 'x'), "tbild.pcx"},
   };
   for (const auto &c : cases) {
     std::string dir = make_game_dir();
     std::string path = dir + "/" + c.file;
     std::remove(path.c_str());
-    if (!c.content.empty()) write_file(path, c.content);
+    write_file(path, c.content);
     int status = run_zelox(dir, "0 hold -\n60000 end\n");
     EXPECT_NE(status, 0) << c.name;
     EXPECT_NE(read_file(dir + "/stderr.txt").find(c.message), std::string::npos)
@@ -108,4 +108,16 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
     EXPECT_NE(log.find(" Error: "), std::string::npos) << c.name;
     EXPECT_NE(log.find(c.message), std::string::npos) << c.name;
   }
+}
+
+TEST(StartUp, FailedWritesOfTheLogAndTheTraceAreReportedOnce) {
+  std::string dir = make_game_dir();
+  ASSERT_EQ(symlink("/dev/full", (dir + "/log.txt").c_str()), 0);  // every write fails
+  int status = run_zelox(dir, script_to_main_menu() + "14000 end\n", "--trace /dev/full");
+  EXPECT_EQ(status, 0) << "the game goes on without them";
+  std::string err = read_file(dir + "/stderr.txt");
+  EXPECT_EQ(count_lines_with(err, "zelox: cannot write log.txt: No space left on device"), 1)
+      << err;
+  EXPECT_EQ(count_lines_with(err, "zelox: cannot write the trace /dev/full: No space left"), 1)
+      << err;
 }

@@ -2,6 +2,7 @@
 // writes, saves that cannot be written, deleting, loading a duel profile,
 // and damaged slot files.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "as_player.h"
 #include "data_index.h"
 #include "game_state.h"
 #include "pad_sequence.h"
@@ -245,7 +247,7 @@ TEST_F(SlotTest, SaveCutShortLeavesTheOldSlotFileWhole) {
 }
 
 TEST_F(SlotTest, SaveIntoAReadOnlyDirectoryFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
+  if (ran_as_player()) return;
   std::string locked = dir + "/locked";
   ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
   ASSERT_EQ(chdir(locked.c_str()), 0);
@@ -375,7 +377,7 @@ TEST_F(SlotTest, SomethingOtherThanAFileIsAnEmptySlot) {
   // directory, and the game goes on with the new state in memory.
   slot = 1;
   tap({CTL_DOWN, CTL_DOWN, CTL_B});
-  EXPECT_EQ(open_campaign_slot(), 0);
+  EXPECT_EQ(open_campaign_slot(), -1) << "the save of the new game failed";
   EXPECT_EQ(current_campaign(), (campaign_state{0, 0, 10, 50, 3, 0, 0}));
   EXPECT_EQ(_textmode, -1);
   EXPECT_EQ(slot_entries(dir), (std::set<std::string>{"slot1.dat", "slot2.dat"}));
@@ -440,3 +442,131 @@ TEST_F(SlotTest, RandomSlotFilesChangeOnlyTheRecordsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+mode_t mode_of(const std::string &path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+bool is_link(const std::string &path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+const campaign_state SAVED = {4200, 2, 12, 60, 2, 1, 0};  // what the old slot holds
+
+}  // namespace
+
+TEST_F(SlotTest, SaveKeepsTheModeOfTheFileItReplaces) {
+  slot = 2;
+  set_campaign(SAVED);
+  mode_t old_mask = umask(022);
+  ASSERT_TRUE(save_campaign_slot());
+  EXPECT_EQ(mode_of("slot2.dat"), 0644u) << "a new file: 0666 less the umask";
+  for (mode_t mode : {0600, 0640, 0664}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod("slot2.dat", mode), 0);
+    set_campaign(ODD_CAMPAIGN);
+    EXPECT_TRUE(save_campaign_slot());
+    EXPECT_EQ(read_file("slot2.dat"), slot_bytes(ODD_CAMPAIGN));
+    EXPECT_EQ(mode_of("slot2.dat"), mode);
+  }
+  umask(old_mask);
+}
+
+// A slot file without any write permission is the player's way of keeping
+// it: not even root saves over it.
+TEST_F(SlotTest, SaveLeavesAWriteProtectedSlotAsItIs) {
+  slot = 4;
+  set_campaign(SAVED);
+  ASSERT_TRUE(save_campaign_slot());
+  const std::string old_record = read_file("slot4.dat");
+  ASSERT_EQ(chmod("slot4.dat", 0444), 0);
+  expect_save_refused(dir, {"slot4.dat"});
+  EXPECT_EQ(read_file("slot4.dat"), old_record);
+  EXPECT_EQ(mode_of("slot4.dat"), 0444u);
+}
+
+// Run as a player: a slot file the player cannot read counts as an empty
+// slot, and the new game started there must not replace it; nor may a save
+// replace a file the player cannot write.
+TEST_F(SlotTest, SaveLeavesASlotThePlayerCannotReadOrWriteAsItIs) {
+  if (ran_as_player()) return;
+  for (mode_t mode : {0444, 0200, 0000}) {
+    SCOPED_TRACE(testing::Message() << "mode 0" << std::oct << mode);
+    write_file("slot3.dat", slot_bytes(SAVED));
+    ASSERT_EQ(chmod("slot3.dat", mode), 0);
+    slot = 3;
+    expect_save_refused(dir, {"slot3.dat"});
+    EXPECT_EQ(mode_of("slot3.dat"), mode);
+    ASSERT_EQ(chmod("slot3.dat", 0600), 0);
+    EXPECT_EQ(read_file("slot3.dat"), slot_bytes(SAVED));
+  }
+  // Unreadable: a new game, whose save fails and leaves the file.
+  ASSERT_EQ(chmod("slot3.dat", 0200), 0);
+  tap({CTL_B});
+  EXPECT_EQ(open_campaign_slot(), -1);
+  EXPECT_EQ(current_campaign(), (campaign_state{0, 0, 10, 50, 1, 0, 0}));
+  EXPECT_EQ(mode_of("slot3.dat"), 0200u);
+  ASSERT_EQ(chmod("slot3.dat", 0600), 0);
+  EXPECT_EQ(read_file("slot3.dat"), slot_bytes(SAVED));
+  EXPECT_EQ(slot_entries(dir), std::set<std::string>{"slot3.dat"});
+}
+
+TEST_F(SlotTest, ASlotThatIsALinkIsSavedWhereItPointsAndStaysALink) {
+  ASSERT_EQ(mkdir("synced", 0700), 0);
+  write_file("synced/my-save", slot_bytes(SAVED));
+  ASSERT_EQ(chmod("synced/my-save", 0640), 0);
+  const struct {
+    const char *name;
+    const char *slot_file;
+    const char *link;    // where the slot's link points
+    const char *target;  // the file that is saved
+  } cases[] = {
+      {"a relative link", "slot1.dat", "synced/my-save", "synced/my-save"},
+      {"a link to a link", "slot2.dat", "slot1.dat", "synced/my-save"},
+      {"an absolute link", "slot3.dat", "", "synced/my-save"},
+      {"a link to a file not yet there", "slot4.dat", "synced/new-save", "synced/new-save"},
+  };
+  int16_t n = 1;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string link = *c.link ? c.link : dir + "/synced/my-save";
+    ASSERT_EQ(symlink(link.c_str(), c.slot_file), 0);
+    slot = n++;
+    campaign_state state = SAVED;
+    state.score = 100 * slot;
+    set_campaign(state);
+    ASSERT_TRUE(save_campaign_slot());
+    EXPECT_TRUE(is_link(c.slot_file)) << "the link was replaced";
+    EXPECT_EQ(read_file(c.target), slot_bytes(state));
+    EXPECT_EQ(mode_of("synced/my-save"), 0640u);
+    EXPECT_EQ(slot_entries(dir + "/synced"), std::set<std::string>{}) << "no temporary file";
+  }
+  // Deleting the slot removes the link, not the file in the synced folder.
+  delete_slot(1);
+  EXPECT_FALSE(is_link("slot1.dat"));
+  EXPECT_EQ(read_file("synced/my-save").size(), 18u);
+}
+
+TEST_F(SlotTest, TemporaryNamesNeverCollideAndLeftoversGoOnTheNextSaveOrDelete) {
+  slot = 3;
+  ASSERT_EQ(mkdir("slot3.dat.tmp", 0777), 0);  // the fixed name an older save used
+  write_file("slot3.dat.tmpA1b2C3", "cut short");
+  write_file("slot3.dat.tmp-notes", "the player's own");
+  write_file("slot5.dat.tmpXyZ789", "cut short");
+  set_campaign(SAVED);
+  ASSERT_TRUE(save_campaign_slot());
+  EXPECT_EQ(slot_entries(dir),
+            (std::set<std::string>{"slot3.dat", "slot3.dat.tmp", "slot3.dat.tmp-notes",
+                                   "slot5.dat.tmpXyZ789"}));
+  delete_slot(5);
+  EXPECT_EQ(slot_entries(dir),
+            (std::set<std::string>{"slot3.dat", "slot3.dat.tmp", "slot3.dat.tmp-notes"}));
+  ASSERT_EQ(rmdir("slot3.dat.tmp"), 0);
+  write_file("slot3.dat.tmp", "left by an older version");
+  delete_slot(3);
+  EXPECT_EQ(slot_entries(dir), std::set<std::string>{"slot3.dat.tmp-notes"});
+}

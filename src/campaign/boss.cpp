@@ -138,7 +138,7 @@ void show_boss_wreck(const mission_record &m) {
 }
 
 void destroy_boss(mission_record &m) {
-  score += for_difficulty(BOSS_BONUS);
+  add_points(for_difficulty(BOSS_BONUS));
   play_sound(DAT_EXPLOSION_SOUND);
   show_boss_wreck(m);
   m.enemy_count = 0;

@@ -92,10 +92,13 @@ bool choose_slot() {
   return true;
 }
 
-// Opens the chosen slot, or starts a new game there.
+void show_saved_message(bool saved);  // below, with the end of a mission
+
+// Opens the chosen slot, or starts a new game there; a new game that could
+// not be saved is told as after a level.
 void open_chosen_slot() {
   slot = static_cast<int16_t>(menu_choice);
-  open_campaign_slot();
+  if (open_campaign_slot() != 0) show_saved_message(false);
   if (level <= 0) level = FIRST_LEVEL;
 }
 

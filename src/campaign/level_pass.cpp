@@ -2,6 +2,10 @@
 // first, from the state the pass before left; then the pass rests, reads the
 // pad and moves and tests everything once. The order of the steps is part
 // of the game: it decides what hits what, and when.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "campaign.h"
 #include "data_index.h"
 #include "game_state.h"
@@ -14,6 +18,12 @@ namespace {}  // namespace
 int32_t for_difficulty(const difficulty_row &row) {
   if (difficulty < 1 || difficulty >= DIFFICULTY_COLUMNS) return 0;
   return row[difficulty];
+}
+
+void add_points(int32_t points) {
+  const int64_t sum = int64_t{score} + points;
+  score = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
 }
 
 // Steps 1 to 12.

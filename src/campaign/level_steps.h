@@ -63,6 +63,9 @@ constexpr difficulty_row ENEMY_SHOT_ENERGY = {0, 5, 10, 20};
 
 // The amount of a row for the current difficulty; 0 outside 1 to 3.
 int32_t for_difficulty(const difficulty_row &row);
+// Adds points to the score; the sum stays within what the slot's 32-bit
+// field holds (a score read from a slot may already be near its top).
+void add_points(int32_t points);
 
 
 // ---- The steps, in the order of a pass ---------------------------------------------------

@@ -22,7 +22,7 @@ constexpr int32_t ENEMY_SHOT_SPENT_Y = 210;         // an enemy shot that hit go
 // The player's shot destroys the enemy in slot s.
 void shoot_down(int s) {
   mission_record &m = mission_state;
-  score += for_difficulty(KILL_POINTS[m.enemy_kind[s]]);
+  add_points(for_difficulty(KILL_POINTS[m.enemy_kind[s]]));
   sys_stop_sample(dat_sample(DAT_EXPLOSION_SOUND));
   play_sound(DAT_EXPLOSION_SOUND);
   m.explosion_timer = 1;

@@ -1,16 +1,24 @@
 // The slot record codec and the slot files. The record is stored
 // little-endian field by field, so a file moves between hosts unchanged; a
 // save replaces the file in one rename, so a crash or a full disk never
-// leaves a slot half-written.
+// leaves a slot half-written. A save never replaces what it should not: a
+// slot file the player cannot read or write stays as it is, a saved file
+// keeps its mode, and a slot that is a symbolic link is saved where the link
+// points, so the link stays.
 #include "slot_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,8 +35,6 @@ constexpr size_t NARROW_FIELD = 2;  // bytes of every other field
 
 constexpr int BITS_PER_BYTE = 8;
 constexpr unsigned BYTE_MASK = 0xFF;
-constexpr const char *TEMPORARY_SUFFIX = ".tmp";  // a save in progress
-constexpr mode_t NEW_FILE_MODE = 0666;            // narrowed by the umask
 
 void put_field(unsigned char *bytes, size_t offset, size_t size, uint32_t value) {
   for (size_t i = 0; i < size; i++) bytes[offset + i] = (value >> (BITS_PER_BYTE * i)) & BYTE_MASK;
@@ -66,25 +72,140 @@ size_t read_up_to(int fd, unsigned char *bytes, size_t size) {
   return got;
 }
 
-// Writes the bytes to a new file at path and brings them to the disk.
-bool write_durably(const std::string &path, const unsigned char *bytes, size_t size) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+// ---- Where a save goes --------------------------------------------------------
+
+constexpr const char *TEMPORARY_INFIX = ".tmp";      // slotN.dat.tmpXXXXXX: a save in progress
+constexpr const char *TEMPORARY_PATTERN = "XXXXXX";  // mkstemp's unique part
+constexpr size_t TEMPORARY_UNIQUE = 6;               // its length
+constexpr mode_t NEW_FILE_MODE = 0666;               // narrowed by the umask
+constexpr mode_t PERMISSION_BITS = 07777;
+constexpr mode_t ANY_WRITE_BITS = 0222;
+constexpr int MAX_LINK_HOPS = 16;  // links followed from a slot to its file
+
+struct save_place {
+  std::string path;  // the file itself, links followed
+  std::string dir;   // its directory, where the temporary file goes
+  std::string base;  // its name in that directory
+};
+
+save_place place_of(const std::string &path) {
+  std::string::size_type cut = path.rfind('/');
+  if (cut == std::string::npos) return {path, ".", path};
+  return {path, cut == 0 ? "/" : path.substr(0, cut), path.substr(cut + 1)};
+}
+
+// The file a slot name stands for: the name itself, or where its chain of
+// symbolic links ends (the file there may not exist yet). False when the
+// chain cannot be followed.
+bool follow_links(const std::string &name, save_place &place) {
+  std::string path = name;
+  for (int hop = 0; hop <= MAX_LINK_HOPS; hop++) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      place = place_of(path);
+      return lstat(path.c_str(), &info) == 0 || errno == ENOENT;
+    }
+    std::vector<char> target(static_cast<size_t>(PATH_MAX) + 1);
+    ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (length <= 0) return false;
+    std::string next(target.data(), static_cast<size_t>(length));
+    // A relative link is relative to the directory that holds it.
+    path = next[0] == '/' ? next : place_of(path).dir + "/" + next;
+  }
+  return false;
+}
+
+// Whether the save may go to the place, and the mode the file gets: an
+// existing file only when it is a regular file the player can both read and
+// write (and that has a write permission at all, which root would pass
+// over), keeping its mode; a new file with the usual mode.
+bool may_save_to(const save_place &place, mode_t &mode, uid_t &owner, gid_t &group) {
+  struct stat info;
+  if (stat(place.path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return false;
+    mode_t mask = umask(0);  // read the umask; only the game thread saves
+    umask(mask);
+    mode = NEW_FILE_MODE & ~mask;
+    owner = static_cast<uid_t>(-1);
+    group = static_cast<gid_t>(-1);
+    return true;
+  }
+  if (!S_ISREG(info.st_mode) || (info.st_mode & ANY_WRITE_BITS) == 0) return false;
+  int fd = open(place.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  close(fd);
+  mode = info.st_mode & PERMISSION_BITS;
+  owner = info.st_uid;
+  group = info.st_gid;
+  return true;
+}
+
+// True for the names of the game's own temporary files of a save of base:
+// base + ".tmp" and mkstemp's six letters or digits, or base + ".tmp"
+// alone, as earlier versions of the game named it.
+bool is_own_temporary(const std::string &entry, const std::string &base) {
+  const std::string prefix = base + TEMPORARY_INFIX;
+  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+  const size_t rest = entry.size() - prefix.size();
+  if (rest == 0) return true;
+  if (rest != TEMPORARY_UNIQUE) return false;
+  for (size_t i = prefix.size(); i < entry.size(); i++)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
+// Removes the temporary files that saves of base cut short have left in
+// dir: regular files of the player's only, never a directory or a link.
+void remove_leftovers(const std::string &dir, const std::string &base) {
+  DIR *listing = opendir(dir.c_str());
+  if (!listing) return;
+  std::vector<std::string> found;
+  while (const dirent *entry = readdir(listing))
+    if (is_own_temporary(entry->d_name, base)) found.push_back(dir + "/" + entry->d_name);
+  closedir(listing);
+  for (const std::string &path : found) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+      unlink(path.c_str());
+  }
+}
+
+// Writes the bytes to a new temporary file beside the place, with the mode
+// (and, where allowed, the owner) the saved file is to have, and brings
+// them to the disk. Returns its path, or "" when it failed.
+std::string write_temporary(const save_place &place, const unsigned char *bytes, size_t size,
+                            mode_t mode, uid_t owner, gid_t group) {
+  std::string pattern = place.dir + "/" + place.base + TEMPORARY_INFIX + TEMPORARY_PATTERN;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string path = name.data();
+  // Root saving over another user's file gives it back to that user. A
+  // player may be refused (a group the player is not in), which changes
+  // nothing: the player's own file has the player as its owner anyway.
+  bool owned = fchown(fd, owner, group) == 0 || geteuid() != 0;
+  bool written = owned && fchmod(fd, mode) == 0;
   FILE *file = fdopen(fd, "wb");
   if (!file) {
     close(fd);
-    return false;
+    unlink(path.c_str());
+    return "";
   }
-  bool written = std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0 &&
-                 fsync(fileno(file)) == 0;
-  return std::fclose(file) == 0 && written;
+  written = written && std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0 &&
+            fsync(fileno(file)) == 0;
+  if (std::fclose(file) != 0 || !written) {
+    unlink(path.c_str());
+    return "";
+  }
+  return path;
 }
 
 // Makes a finished rename durable. Only a crash in the next moments could
 // undo the rename, and the file itself is already on the disk, so a failure
 // here does not make the save a failure.
-void sync_working_directory() {
-  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_directory(const std::string &dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
@@ -137,18 +258,29 @@ bool write_slot_file(int n, const slot_record &record) {
   if (!valid_slot(n)) return false;
   unsigned char bytes[SLOT_RECORD_SIZE];
   encode_slot_record(record, bytes);
-  std::string name = slot_file_name(n);
-  std::string temporary = name + TEMPORARY_SUFFIX;
-  unlink(temporary.c_str());  // left over from a save that was cut short
-  if (!write_durably(temporary, bytes, sizeof bytes) ||
-      std::rename(temporary.c_str(), name.c_str()) != 0) {
+  const std::string name = slot_file_name(n);
+  save_place place;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  if (!follow_links(name, place) || !may_save_to(place, mode, owner, group)) return false;
+  remove_leftovers(".", name);
+  if (place.dir != ".") remove_leftovers(place.dir, place.base);
+  std::string temporary = write_temporary(place, bytes, sizeof bytes, mode, owner, group);
+  if (temporary.empty()) return false;
+  if (std::rename(temporary.c_str(), place.path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
   }
-  sync_working_directory();
+  sync_directory(place.dir);
   return true;
 }
 
 void remove_slot_file(int n) {
-  if (valid_slot(n)) unlink(slot_file_name(n).c_str());
+  if (!valid_slot(n)) return;
+  const std::string name = slot_file_name(n);
+  save_place place;
+  remove_leftovers(".", name);
+  if (follow_links(name, place) && place.dir != ".") remove_leftovers(place.dir, place.base);
+  unlink(name.c_str());
 }

@@ -31,9 +31,14 @@ bool valid_slot(int n);
 // slot, or its file does not open for reading or is not a regular file.
 bool read_slot_file(int n, slot_record &record);
 // Replaces slot n's file with the record as one step: the bytes go to a
-// temporary file in the same directory, reach the disk, and the temporary
-// file is renamed over the slot file. False when the slot was not written;
-// the old file, if any, is then left as it was.
+// temporary file of a unique name (mkstemp) beside the file, reach the disk,
+// and the temporary file is renamed over the file. A slot that is a
+// symbolic link is saved where the link points; the saved file keeps the
+// mode (and owner) it had. An existing file that is not a regular file the
+// player can read and write is never replaced. False when the slot was not
+// written; the old file, if any, is then left as it was. Temporary files
+// that earlier saves of the slot left behind are removed.
 bool write_slot_file(int n, const slot_record &record);
-// Removes slot n's file; a slot without a file is no error.
+// Removes slot n's file (a link: the link only) and the temporary files
+// saves of it left behind; a slot without a file is no error.
 void remove_slot_file(int n);

@@ -78,8 +78,7 @@ int open_campaign_slot() {
   }
   start_new_game(choose_difficulty());
   // The shop shows no screen for a new game and writes its file at once.
-  run_shop();
-  return 0;
+  return run_shop() == 0 ? 0 : -1;
 }
 
 bool save_campaign_slot() {

@@ -21,6 +21,7 @@ struct catalogue_run {
 
 constexpr int SPRITE = 15;  // ship, enemy and explosion sprites are 15x15
 constexpr int PICTURE_W = 320, PICTURE_H = 200;
+constexpr long PALETTE_BYTES = PAL_SIZE * 4;  // 256 entries of red, green, blue, padding
 
 constexpr catalogue_run CATALOGUE[] = {
     {0, 0, object_kind::any, 0, 0},
@@ -73,9 +74,9 @@ const char *kind_name(object_kind kind) {
     case object_kind::sample:
       return "a sample";
     case object_kind::palette:
-      return "a palette";
+      return "a palette of 256 entries";
     case object_kind::font:
-      return "a font";
+      return "a font with characters";
     default:
       return "any object";
   }
@@ -99,6 +100,10 @@ int allegro_type(object_kind kind) {
 bool object_fits(const DATAFILE &object, const catalogue_run &run) {
   if (run.kind == object_kind::any) return true;
   if (object.type != allegro_type(run.kind) || !object.dat) return false;
+  // A shorter palette would be read past its end; a font without ranges
+  // fails in the first text drawn with it.
+  if (run.kind == object_kind::palette) return object.size >= PALETTE_BYTES;
+  if (run.kind == object_kind::font) return get_font_ranges(static_cast<FONT *>(object.dat)) > 0;
   if (run.kind != object_kind::bitmap) return true;
   const BITMAP *bmp = static_cast<const BITMAP *>(object.dat);
   return bitmap_color_depth(const_cast<BITMAP *>(bmp)) == 8 && bmp->w >= run.width &&

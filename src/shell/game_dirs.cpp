@@ -80,6 +80,14 @@ std::string data_path(const char *name) {
   return options.data_dir.empty() ? name : options.data_dir + "/" + name;
 }
 
+std::string absolute_data_dir() {
+  std::string dir = options.data_dir.empty() ? "." : options.data_dir;
+  char resolved[PATH_MAX];
+  if (realpath(dir.c_str(), resolved)) return resolved;
+  make_absolute(dir, current_dir());
+  return dir;
+}
+
 std::string player_data_dir() {
   std::string base = base_dir("XDG_DATA_HOME", ".local/share");
   return base.empty() ? "" : base + "/" + GAME_DIR_NAME;
@@ -109,7 +117,8 @@ bool make_directories(const std::string &path, std::string &error) {
 
 bool enter_player_dir(const char *data_from_binary, const char *data_dir) {
   std::string here = current_dir();
-  for (std::string *path : {&options.script_path, &options.trace_path, &options.data_dir})
+  for (std::string *path :
+       {&options.script_path, &options.trace_path, &options.data_dir, &options.menu_program})
     make_absolute(*path, here);
   if (options.data_dir.empty()) {
     std::string beside = data_dir_beside_binary(data_from_binary);

@@ -13,6 +13,8 @@
 // The path under which the data file `name` is read: in --data's directory,
 // else as is (the working directory).
 std::string data_path(const char *name);
+// The directory data_path reads from, as an absolute path (for messages).
+std::string absolute_data_dir();
 
 // $XDG_DATA_HOME/zelox, or ~/.local/share/zelox when XDG_DATA_HOME is unset,
 // empty or not absolute. Empty when no home directory can be found.
@@ -25,8 +27,9 @@ std::string settings_file_path();
 bool make_directories(const std::string &path, std::string &error);
 
 // The installed command's start: makes the file names given on the command
-// line absolute, finds the installed data (data_from_binary relative to the
-// binary's own directory, else data_dir) unless --data names it, and changes
-// into the player's data directory, making it when missing. False, after a
-// message on stderr, when that directory cannot be had.
+// line and the menu program's path absolute, finds the installed data
+// (data_from_binary relative to the binary's own directory, else data_dir)
+// unless --data names it, and changes into the player's data directory,
+// making it when missing. False, after a message on stderr, when that
+// directory cannot be had.
 bool enter_player_dir(const char *data_from_binary, const char *data_dir);

@@ -4,6 +4,7 @@
 // headless implementation.
 #include "platform.h"
 
+#include <limits.h>
 #include <loadpng.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +59,29 @@ uint64_t late_ns = 0;                          // how late the last sleep ended
 uint64_t pass_deadline_ns = 0;                 // when the next level pass is due
 bool pass_deadline_set = false;                // the passes have a deadline
 std::atomic<int> quit_signal{0};               // a signal asked the game to end
+
+bool trace_failed = false;  // a failed write of the trace has been reported
+
+// Reports the first failed write of the trace; the run goes on.
+void note_trace_result(int result) {
+  if (result >= 0 || trace_failed) return;
+  trace_failed = true;
+  std::fprintf(stderr, "zelox: cannot write the trace %s: %s\n", options.trace_path.c_str(),
+               std::strerror(errno));
+}
+
+// One line of the trace.
+__attribute__((format(printf, 1, 2))) void trace_line(const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  note_trace_result(std::vfprintf(trace_file, format, arguments));
+  va_end(arguments);
+}
+
+void close_trace() {
+  if (trace_file) note_trace_result(std::fclose(trace_file));
+  trace_file = nullptr;
+}
 
 unsigned long palette_crc(const RGB *pal) {
   unsigned char bytes[PAL_SIZE * 3];
@@ -201,8 +227,7 @@ game_timers &platform_timers() { return timers; }
 void platform_timer_fired(timer_callback) {}
 
 void platform_quit(int status) {
-  if (trace_file) std::fclose(trace_file);
-  trace_file = nullptr;
+  close_trace();
   backend->allegro_exit();
   std::exit(status);
 }
@@ -272,13 +297,13 @@ unsigned sys_polled_controls() { return pad_polled_controls(); }
 
 void sys_play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) {
   if (trace_file)
-    std::fprintf(trace_file, "%lu play %d %d %d %d %d\n", sys_now_ms(), sample_index(sample),
-                 volume, pan, frequency, loop);
+    trace_line("%lu play %d %d %d %d %d\n", sys_now_ms(), sample_index(sample), volume, pan,
+               frequency, loop);
   backend->play_sample(sample, volume, pan, frequency, loop);
 }
 
 void sys_stop_sample(SAMPLE *sample) {
-  if (trace_file) std::fprintf(trace_file, "%lu stop %d\n", sys_now_ms(), sample_index(sample));
+  if (trace_file) trace_line("%lu stop %d\n", sys_now_ms(), sample_index(sample));
   backend->stop_sample(sample);
 }
 
@@ -289,7 +314,7 @@ void sys_set_volume(int digital, int midi) { backend->set_volume(digital, midi);
 void sys_set_palette(const RGB *pal) {
   if (std::memcmp(pal, screen_palette, sizeof screen_palette) == 0) return;
   std::memcpy(screen_palette, pal, sizeof screen_palette);
-  if (trace_file) std::fprintf(trace_file, "%lu palette %08lx\n", sys_now_ms(), palette_crc(pal));
+  if (trace_file) trace_line("%lu palette %08lx\n", sys_now_ms(), palette_crc(pal));
   backend->show_palette(screen_palette);
 }
 
@@ -319,7 +344,7 @@ void sys_fade_out(int speed) {
 void sys_frame_presented() {
   frames_presented++;
   if (trace_file)
-    std::fprintf(trace_file, "%lu frame %lu %08lx\n", sys_now_ms(), frames_presented, screen_crc());
+    trace_line("%lu frame %lu %08lx\n", sys_now_ms(), frames_presented, screen_crc());
   backend->frame_presented();
 }
 
@@ -330,14 +355,20 @@ void sys_allegro_exit() { backend->allegro_exit(); }
 void sys_exec_menu_program() {
   const std::string &path = options.menu_program;
   if (trace_file) {
-    std::fprintf(trace_file, "%lu exec %s\n", sys_now_ms(), path.c_str());
-    std::fclose(trace_file);
-    trace_file = nullptr;
+    trace_line("%lu exec %s\n", sys_now_ms(), path.c_str());
+    close_trace();
   }
-  std::string::size_type cut = path.rfind('/');
-  std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
-  if (chdir(dir.c_str()) != 0) return;
-  execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+  // The path is made absolute before the change of directory, so that a
+  // relative one ("sub/prog") still names the same program afterwards.
+  std::string program = path;
+  char here[PATH_MAX];
+  if (!program.empty() && program[0] != '/' && getcwd(here, sizeof here))
+    program = std::string(here) + "/" + program;
+  std::string::size_type cut = program.rfind('/');
+  std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : program.substr(0, cut));
+  if (chdir(dir.c_str()) == 0) execl(program.c_str(), path.c_str(), static_cast<char *>(nullptr));
+  std::fprintf(stderr, "zelox: cannot start the menu program %s: %s\n", path.c_str(),
+               std::strerror(errno));
 }
 
 void sys_fail(int status) { platform_quit(status); }

@@ -2,12 +2,16 @@
 #include "script.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform.h"
+#include "regular_file.h"
 
 namespace {
+
+// The latest time a script may name: a day of play. Later times would only
+// keep the runner busy for hours before anything happens.
+constexpr unsigned long MAX_SCRIPT_TIME_MS = 24ul * 60 * 60 * 1000;
 
 struct control_name {
   const char *name;
@@ -69,6 +73,9 @@ bool parse_script_text(const std::string &text, std::vector<script_event> &event
     };
     script_event event{0, script_command::end, 0, ""};
     if (!parse_time(time_word, event.time)) return fail("bad time '" + time_word + "'");
+    if (event.time > MAX_SCRIPT_TIME_MS)
+      return fail("time " + time_word + " lies beyond a day (" +
+                  std::to_string(MAX_SCRIPT_TIME_MS) + " ms)");
     if (event.time < last_time) return fail("time goes backwards");
     if (!extra.empty()) return fail("too many words");
     if (command == "hold") {
@@ -92,12 +99,7 @@ bool parse_script_text(const std::string &text, std::vector<script_event> &event
 }
 
 bool load_script(const std::string &path, std::vector<script_event> &events, std::string &error) {
-  std::ifstream file(path);
-  if (!file) {
-    error = "cannot read the script";
-    return false;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  return parse_script_text(text.str(), events, error);
+  std::string text;
+  if (!read_regular_file(path, TEXT_FILE_LIMIT, text, error)) return false;
+  return parse_script_text(text, events, error);
 }

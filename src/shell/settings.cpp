@@ -14,6 +14,7 @@
 
 #include "game_dirs.h"
 #include "pad.h"
+#include "regular_file.h"
 #include "run_options.h"
 #include "script.h"
 
@@ -228,14 +229,6 @@ bool apply_line(const std::string &raw, std::string &error) {
   return apply_setting(name, line.substr(equals + 1), error);
 }
 
-std::string read_all(FILE *file) {
-  std::string text;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-    text.append(buffer, got);
-  return text;
-}
-
 }  // namespace
 
 int scancode_from_name(const std::string &name) {
@@ -254,34 +247,39 @@ int scancode_from_name(const std::string &name) {
   return 0;
 }
 
-bool read_settings(const std::string &path, int &bad_lines) {
-  bad_lines = 0;
-  FILE *file = std::fopen(path.c_str(), "r");
-  if (!file) return false;
-  std::string text = read_all(file);
-  std::fclose(file);
+int apply_settings_text(const std::string &text, const std::string &name) {
+  int bad_lines = 0;
   std::istringstream in(text);
   std::string line, error;
   for (int number = 1; std::getline(in, line); number++) {
     if (apply_line(line, error)) continue;
-    std::fprintf(stderr, "zelox: %s:%d: %s; line ignored\n", path.c_str(), number, error.c_str());
+    std::fprintf(stderr, "zelox: %s:%d: %s; line ignored\n", name.c_str(), number, error.c_str());
     bad_lines++;
   }
+  return bad_lines;
+}
+
+bool read_settings(const std::string &path, int &bad_lines, std::string &error) {
+  bad_lines = 0;
+  std::string text;
+  if (!read_regular_file(path, TEXT_FILE_LIMIT, text, error)) return false;
+  bad_lines = apply_settings_text(text, path);
   return true;
 }
 
 bool load_run_settings() {
   int bad_lines = 0;
+  std::string error;
   if (!options.config_path.empty()) {
-    if (read_settings(options.config_path, bad_lines)) return true;
+    if (read_settings(options.config_path, bad_lines, error)) return true;
     std::fprintf(stderr, "zelox: cannot read the settings %s: %s\n", options.config_path.c_str(),
-                 std::strerror(errno));
+                 error.c_str());
     return false;
   }
   if (options.headless) return true;
   std::string path = settings_file_path();
-  if (path.empty() || read_settings(path, bad_lines) || errno == ENOENT) return true;
+  if (path.empty() || read_settings(path, bad_lines, error) || errno == ENOENT) return true;
   std::fprintf(stderr, "zelox: cannot read the settings %s: %s; going on without them\n",
-               path.c_str(), std::strerror(errno));
+               path.c_str(), error.c_str());
   return true;
 }

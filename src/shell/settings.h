@@ -23,8 +23,12 @@
 // Reads the settings file at path and applies it: scale and full screen
 // where the command line left them, and the pad layer's key and gamepad
 // maps. bad_lines counts the lines reported and ignored. False when the file
-// cannot be opened (errno tells why); then nothing changes.
-bool read_settings(const std::string &path, int &bad_lines);
+// cannot be read, or is no regular file of at most 1 MB (error and errno
+// tell why); then nothing changes.
+bool read_settings(const std::string &path, int &bad_lines, std::string &error);
+// Applies the text of a settings file, reporting each bad line on stderr
+// under name with its number. Returns the count of bad lines.
+int apply_settings_text(const std::string &text, const std::string &name);
 
 // The settings of this run: --config's file, else the player's settings file
 // unless the run is headless (headless runs stay reproducible). A missing

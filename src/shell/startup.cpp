@@ -1,9 +1,14 @@
 // Start-up with its progress lines, the title sequence, and the shutdown that
 // hands the machine back to the console's menu program.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "data_index.h"
+#include "datafile_check.h"
 #include "game_dirs.h"
 #include "game_state.h"
 #include "game_texts.h"
@@ -27,12 +32,45 @@ void show(const progress_line &line) {
   if (line.rest_ms) sys_rest(line.rest_ms);
 }
 
+constexpr const char *DATA_FILE = "zelox.dat";
+constexpr const char *PICTURE_FILE = "tbild.pcx";
+
+bool log_failed = false;  // a failed write of log.txt has been reported
+
+// Reports the first failed write of log.txt; the game goes on without it.
+void note_log_failure() {
+  if (log_failed) return;
+  log_failed = true;
+  std::fprintf(stderr, "zelox: cannot write log.txt: %s\n", std::strerror(errno));
+}
+
 void log_line(const char *text) {
-  if (log_file) std::fwrite(text, 1, std::strlen(text), log_file);
+  size_t length = std::strlen(text);
+  if (log_file && std::fwrite(text, 1, length, log_file) != length) note_log_failure();
 }
 
 void log_flush() {
-  if (log_file) std::fflush(log_file);
+  if (log_file && std::fflush(log_file) != 0) note_log_failure();
+}
+
+// Before log.txt is made: a start where the data is not leaves no log
+// behind, only a line that says where the game looked.
+void require_game_data() {
+  for (const char *name : {DATA_FILE, PICTURE_FILE}) {
+    struct stat info;
+    if (stat(data_path(name).c_str(), &info) == 0 || errno != ENOENT) continue;
+    std::string text = std::string("cannot find the game's data: no ") + name + " in " +
+                       absolute_data_dir() +
+                       " (start zelox in the directory that holds it, such as build/data, or "
+                       "name that directory with --data DIR)";
+    fatal_error(text.c_str(), 1);
+  }
+}
+
+// Hands Allegro only a file that passed its structural check.
+void refuse_damaged(const std::string &path, game_file kind) {
+  std::string fault = check_game_file(path, kind);
+  if (!fault.empty()) fatal_error(fault.c_str(), 1);
 }
 
 void bring_up_drivers() {
@@ -63,13 +101,17 @@ void load_resources() {
   show(LOADING_DATA);
   log_line(" Loading Data...\n");
   log_flush();
-  game_data = load_datafile(data_path("zelox.dat").c_str());
+  const std::string data_file = data_path(DATA_FILE);
+  refuse_damaged(data_file, game_file::data);
+  game_data = load_datafile(data_file.c_str());
   if (!game_data) fatal_error("cannot load zelox.dat (missing or unreadable)", 1);
   if (const char *fault = check_catalogue(game_data)) fatal_error(fault, 1);
   show(SETTING_PALETTE);
   log_line(" Loading Palette from Title Screen...\n");
   log_flush();
-  BITMAP *title = load_bitmap(data_path("tbild.pcx").c_str(), title_palette);
+  const std::string picture_file = data_path(PICTURE_FILE);
+  refuse_damaged(picture_file, game_file::picture);
+  BITMAP *title = load_bitmap(picture_file.c_str(), title_palette);
   if (!title) fatal_error("cannot load tbild.pcx (missing or unreadable)", 1);
   destroy_bitmap(title);  // only its palette is used
   show(PREPARING_BUFFERS);
@@ -103,6 +145,7 @@ void play_title_sequence() {
 }  // namespace
 
 int run_game() {
+  require_game_data();
   log_file = std::fopen("log.txt", "w");
   if (!log_file) std::fprintf(stderr, "zelox: cannot write log.txt; going on without it\n");
   bring_up_drivers();
