@@ -4,7 +4,7 @@
 #   scripts/setup.sh test   that, plus what the tests and benchmarks need
 set -euo pipefail
 
-play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev)
+play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev libisal-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev
                x11-utils imagemagick desktop-file-utils man-db)
 
