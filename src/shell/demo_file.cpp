@@ -103,6 +103,7 @@ record_result read_number(byte_cursor &in, uint64_t &value, uint64_t most, std::
   return record_result::ok;
 }
 
+// Runs one read; a cut or bad one returns its result from the caller.
 #define ZELOX_READ(call)                              \
   do {                                                \
     record_result result_ = (call);                   \
