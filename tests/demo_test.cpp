@@ -131,7 +131,8 @@ TEST(DemoFile, CutAnywhereItReplaysUpToItsLastWholeRecord) {
     SCOPED_TRACE(size);
     demo_reader reader;
     std::string error;
-    const bool opened = open_bytes(reader, whole.substr(0, size), error);
+    const std::string cut = whole.substr(0, size);  // the reader reads it in place
+    const bool opened = open_bytes(reader, cut, error);
     EXPECT_EQ(opened, size >= HEADER_BYTES) << error;
     if (!opened) continue;
     EXPECT_FALSE(reader.complete());
@@ -143,7 +144,8 @@ TEST(DemoFile, CutAnywhereItReplaysUpToItsLastWholeRecord) {
   // The last step known is replayed, the one after it is not.
   demo_reader reader;
   std::string error;
-  ASSERT_TRUE(open_bytes(reader, whole.substr(0, whole.size() - 1), error));
+  const std::string one_short = whole.substr(0, whole.size() - 1);
+  ASSERT_TRUE(open_bytes(reader, one_short, error));
   EXPECT_EQ(reader.end_step(), 70001u);
   // An outcome goes before its step: that step is not known.
   const std::vector<demo_record> records = sample_records();

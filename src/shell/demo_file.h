@@ -91,7 +91,8 @@ void encode_demo_record(const demo_record &record, uint64_t previous_step, std::
 
 // ---- Reading ------------------------------------------------------------------------------
 
-// Reads a demo held in memory. open() checks the header and every record
+// Reads a demo held in memory, in place: the bytes must stay while it is
+// used. open() checks the header and every record
 // before anything is replayed, so a bad demo is refused whole; next() then
 // hands out the records in order.
 class demo_reader {
