@@ -14,3 +14,7 @@ void platform_set_input_hook(std::function<unsigned(unsigned)> hook);
 unsigned long sys_now_ms();
 // Frames presented since the run began.
 unsigned long sys_frames_presented();
+// Tests and benchmarks, which play game after game on one virtual clock: the
+// headless runner's allowance for running on past the script's last event
+// (ten virtual minutes) starts again from now.
+void platform_restart_overrun_budget();

@@ -60,6 +60,7 @@ uint64_t late_ns = 0;                          // how late the last sleep ended
 uint64_t pass_deadline_ns = 0;                 // when the next level pass is due
 bool pass_deadline_set = false;                // the passes have a deadline
 std::atomic<int> quit_signal{0};               // a signal asked the game to end
+unsigned long budget_restarted_ms = 0;         // platform_restart_overrun_budget's time
 
 bool trace_failed = false;  // a failed write of the trace has been reported
 
@@ -225,7 +226,12 @@ unsigned long platform_next_event_time() {
   return script_cursor < script.size() ? script[script_cursor].time : ~0ul;
 }
 
-unsigned long platform_last_event_time() { return script.empty() ? 0 : script.back().time; }
+unsigned long platform_overrun_budget_start() {
+  const unsigned long last_event = script.empty() ? 0 : script.back().time;
+  return std::max(last_event, budget_restarted_ms);
+}
+
+void platform_restart_overrun_budget() { budget_restarted_ms = sys_now_ms(); }
 
 void platform_check_quit() {
   if (int number = quit_signal.load()) platform_quit(SIGNAL_STATUS_BASE + number);

@@ -51,8 +51,10 @@ void platform_timer_fired(timer_callback callback);
 void platform_reach(unsigned long now_ms);
 // Time of the script's next event in ms, or ~0ul when none is left.
 unsigned long platform_next_event_time();
-// Time of the script's last event in ms, 0 without a script.
-unsigned long platform_last_event_time();
+// Time in ms from which the headless runner counts a run past its script:
+// the script's last event, or the last platform_restart_overrun_budget()
+// if that came later; 0 without either.
+unsigned long platform_overrun_budget_start();
 // Ends the run at once when a signal asked for it (status 128 + signal).
 void platform_check_quit();
 // Ends the run: closes the trace, shuts the backend down, exits with status.

@@ -13,6 +13,7 @@
 namespace {
 
 // A run that has used up its script and goes on this long is stuck: it ends.
+// (Tests restart the count for every game they play in one process.)
 constexpr unsigned long SCRIPT_OVERRUN_MS = 600000;
 constexpr int SCRIPT_RAN_OUT = 3;  // exit status of such a run
 
@@ -60,7 +61,8 @@ class headless_backend : public platform_backend {
     now_ns_ = target_ns;
     platform_reach(ns_to_ms(now_ns_));
     // A replay ends with its demo, whatever the script holds.
-    if (!demo_replaying() && ns_to_ms(now_ns_) > platform_last_event_time() + SCRIPT_OVERRUN_MS) {
+    if (!demo_replaying() &&
+        ns_to_ms(now_ns_) > platform_overrun_budget_start() + SCRIPT_OVERRUN_MS) {
       std::fprintf(stderr, "zelox: the script ran out without 'end'\n");
       platform_quit(SCRIPT_RAN_OUT);
     }
