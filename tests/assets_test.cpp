@@ -6,7 +6,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -16,8 +15,10 @@
 #include "data_index.h"
 #include "duel.h"
 #include "duel_support.h"
+#include "pixels.h"
 #include "platform.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -27,21 +28,8 @@ constexpr int SHIP = 15;  // ships are 15x15
 
 class AssetsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
-    game_data = load_datafile(ZELOX_DATA_DIR "/zelox.dat");
-    ASSERT_NE(game_data, nullptr);
-  }
+  static void SetUpTestSuite() { start_headless_game(); }
 };
-
-// Pixels of colour c within the rectangle.
-int count_colour(BITMAP *bmp, int x, int y, int w, int h, int c) {
-  int n = 0;
-  for (int j = y; j < y + h; j++)
-    for (int i = x; i < x + w; i++)
-      if (getpixel(bmp, i, j) == c) n++;
-  return n;
-}
 
 // Brightness of a palette entry, 0..63.
 double brightness(const RGB &c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
@@ -137,7 +125,7 @@ class ArenaWalls : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
-    press(0);
+    hold_and_poll(0);
     place(1, FAR_AWAY, FAR_AWAY, DIR_UP);
     duel.player[0].bolt_direction = DIR_NONE;
   }
@@ -165,7 +153,7 @@ std::vector<spot> reachable_spots() {
   while (!frontier.empty()) {
     std::vector<spot> next;
     for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
-      press(MOVE_CONTROL[d]);
+      hold_and_poll(MOVE_CONTROL[d]);
       for (const spot &s : frontier) {
         place(0, s.x, s.y, d);
         move_player(0);
@@ -175,7 +163,7 @@ std::vector<spot> reachable_spots() {
     }
     frontier.swap(next);
   }
-  press(0);
+  hold_and_poll(0);
   return all;
 }
 
@@ -201,7 +189,7 @@ point_blank_shots fire_point_blank(const std::vector<spot> &spots) {
   constexpr int MISSES_SHOWN = 5;
   point_blank_shots shots;
   shots.reachable = static_cast<int>(spots.size());
-  press(CTL_L);  // player 1's bolt
+  hold_and_poll(CTL_L);  // player 1's bolt
   duel_player &me = duel.player[0];
   for (const spot &s : spots)
     for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
@@ -220,7 +208,7 @@ point_blank_shots fire_point_blank(const std::vector<spot> &spots) {
         shots.first_misses += miss.str();
       }
     }
-  press(0);
+  hold_and_poll(0);
   return shots;
 }
 
@@ -317,8 +305,7 @@ TEST_F(AssetsTest, TitlePictureFileCarriesTheGamePaletteAndMenuColoursContrast) 
 }
 
 TEST_F(AssetsTest, BuilderGivesTheSameBytesEveryTime) {
-  char pattern[] = "/tmp/zelox-assets-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const std::string dir = make_scratch_dir();
   const std::string builder = ZELOX_DATA_DIR "/../tools/assets/zelox_assets";
   ASSERT_EQ(std::system((builder + " " + dir).c_str()), 0);
   for (const char *name : {"/zelox.dat", "/tbild.pcx"}) {
@@ -327,7 +314,6 @@ TEST_F(AssetsTest, BuilderGivesTheSameBytesEveryTime) {
     EXPECT_TRUE(again == read_file(std::string(ZELOX_DATA_DIR) + name)) << name;
   }
   EXPECT_LT(read_file(dir + "/zelox.dat").size(), 1024u * 1024u);
-  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "campaign_player.h"
 #include "data_index.h"
 #include "level_fixture.h"
+#include "profile_support.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ TEST(boss_campaign, one_more_pass_is_played_after_the_destruction) {
   campaign_player player(1);
   bool destroyed = false;
   std::vector<unsigned long> polls_after;  // times of the polls after the destruction
-  platform_set_input_hook([&](unsigned) {
+  steer([&] {
     const unsigned controls = player.controls();
     const campaign_screen screen = player.screen();
     if (level == LEVEL_BOSS && !mission_state.boss_active &&

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "data_index.h"
+#include "pixels.h"
 #include "profile_support.h"
+#include "script_builder.h"
 #include "shell.h"
 #include "test_support.h"
 #include "trace_reader.h"
@@ -27,17 +29,8 @@ constexpr unsigned long SLOT_MENU_TIME = CAMPAIGN_TIME + 200;
 constexpr int CREDITS_STEPS = 1101;
 constexpr unsigned long CREDITS_MS = CREDITS_STEPS * 30;
 
-std::string at(unsigned long t, const std::string &command) {
-  return std::to_string(t) + " " + command + "\n";
-}
-
-// Controls held for 100 ms from t.
-std::string press(unsigned long t, const std::string &controls) {
-  return at(t, "hold " + controls) + at(t + 100, "hold -");
-}
-
 // From a fresh start into the "SLOT" menu.
-std::string to_slot_menu() { return script_to_main_menu() + press(CAMPAIGN_TIME, "B"); }
+std::string to_slot_menu() { return script_to_main_menu() + tap_at(CAMPAIGN_TIME, "B"); }
 
 // The 18 bytes of a slot that resumes at `resume`.
 std::string slot_resuming_at(int32_t resume, int32_t points, int16_t difficulty_level,
@@ -46,7 +39,7 @@ std::string slot_resuming_at(int32_t resume, int32_t points, int16_t difficulty_
 }
 
 struct run_result {
-  std::vector<trace_event> trace;
+  trace_events trace;
   std::string dir;
 };
 
@@ -57,27 +50,8 @@ run_result run(const std::string &script,
   r.dir = make_game_dir();
   if (prepare) prepare(r.dir);
   EXPECT_EQ(run_zelox(r.dir, script), 0) << read_file(r.dir + "/stderr.txt");
-  r.trace = read_trace(read_file(r.dir + "/trace.txt"));
+  r.trace = trace_of(r.dir);
   return r;
-}
-
-int count_in(const std::vector<trace_event> &trace, unsigned long from, unsigned long to,
-             const std::function<bool(const trace_event &)> &match) {
-  return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const trace_event &e) {
-    return e.time >= from && e.time < to && match(e);
-  }));
-}
-
-bool is_frame(const trace_event &e) { return e.what == "frame"; }
-bool is_palette(const trace_event &e) { return e.what == "palette"; }
-
-// Times of the events that match, in order.
-std::vector<unsigned long> times_of(const std::vector<trace_event> &trace,
-                                    const std::function<bool(const trace_event &)> &match) {
-  std::vector<unsigned long> times;
-  for (const trace_event &e : trace)
-    if (match(e)) times.push_back(e.time);
-  return times;
 }
 
 // The engine hum is started by a level's setup and stopped by "GAME OVER",
@@ -85,33 +59,12 @@ std::vector<unsigned long> times_of(const std::vector<trace_event> &trace,
 bool engine_started(const trace_event &e) { return plays(e, DAT_ENGINE_SOUND); }
 bool engine_stopped(const trace_event &e) { return stops(e, DAT_ENGINE_SOUND); }
 
-// Index of the first event from `from` on that matches; trace.size() for none.
-size_t next_index(const std::vector<trace_event> &trace, size_t from,
-                  const std::function<bool(const trace_event &)> &match) {
-  while (from < trace.size() && !match(trace[from])) from++;
-  return from;
-}
-
-// Index of the first event at time t or later.
-size_t index_at(const std::vector<trace_event> &trace, unsigned long t) {
-  return next_index(trace, 0, [t](const trace_event &e) { return e.time >= t; });
-}
-
-// The events strictly between indices i and j that match.
-int count_between(const std::vector<trace_event> &trace, size_t i, size_t j,
-                  const std::function<bool(const trace_event &)> &match) {
-  int n = 0;
-  for (size_t k = i + 1; k < j && k < trace.size(); k++)
-    if (match(trace[k])) n++;
-  return n;
-}
-
 // The main menu's cursor colour on "Einzelspieler" in a shot.
 bool shows_main_menu(const std::string &png) {
   BITMAP *shot = load_shot(png);
   if (!shot) return false;
   const int y = PLAY_AREA_ROW + 50;
-  const int cursor = count_colour(shot, 110, y, PLAY_W, y + 14, MENU_CURSOR);
+  const int cursor = count_colour(shot, 110, y, PLAY_W - 110, 14, MENU_CURSOR);
   const int background = getpixel(shot, 5, PLAY_AREA_ROW + 195);
   destroy_bitmap(shot);
   return cursor > 0 && background == MENU_BACKGROUND;
@@ -120,7 +73,7 @@ bool shows_main_menu(const std::string &png) {
 TEST(CampaignFlow, XInTheSlotMenuLeavesWithCyclingOffAndNoSlotOpened) {
   const std::string kept = slot_resuming_at(2, 700, 1);
   const std::string script =
-      to_slot_menu() + press(14500, "X") + at(15500, "shot menu.png") + at(17000, "end");
+      to_slot_menu() + tap_at(14500, "X") + at(15500, "shot menu.png") + at(17000, "end");
   const run_result r =
       run(script, [&](const std::string &dir) { write_file(dir + "/slot4.dat", kept); });
   EXPECT_GT(count_in(r.trace, SLOT_MENU_TIME, 14500, is_palette), 0) << "cycling in the menu";
@@ -134,10 +87,9 @@ TEST(CampaignFlow, XInTheSlotMenuLeavesWithCyclingOffAndNoSlotOpened) {
 
 TEST(CampaignFlow, AHeldOnAUsedSlotDeletesItAndSoundsOnEveryPass) {
   const std::string other = slot_resuming_at(3, 100, 2);
-  const std::string script = to_slot_menu() + at(13800, "hold down") + at(13850, "hold -") +
-                             at(14000, "hold down") + at(14050, "hold -") +  // "Slot 3"
-                             at(14300, "hold A") + at(14600, "hold -") + press(15000, "X") +
-                             at(16000, "end");
+  const std::string script = to_slot_menu() + hold_for(13800, "down", 50) +
+                             hold_for(14000, "down", 50) +  // "Slot 3"
+                             hold_for(14300, "A", 300) + tap_at(15000, "X") + at(16000, "end");
   const run_result r = run(script, [&](const std::string &dir) {
     write_file(dir + "/slot1.dat", other);
     write_file(dir + "/slot3.dat", slot_resuming_at(4, 9000, 3, 1));
@@ -168,15 +120,14 @@ TEST(CampaignFlow, AHeldOnAUsedSlotDeletesItAndSoundsOnEveryPass) {
 // The new game the slots promise: slot 2 at "Mittel" is written at once,
 // with no shop screen; opened again it goes straight into play.
 TEST(CampaignFlow, NewGameOnSlot2AtMittelIsSavedAtOnceAndReopensStraightIntoPlay) {
-  const std::string script = to_slot_menu() + at(13800, "hold down") + at(13850, "hold -") +
-                             press(14000, "B") +                                // "Slot 2"
-                             at(14300, "hold down") + at(14350, "hold -") +     // "Mittel"
-                             at(14500, "hold B") + at(14600, "hold -") +        // play
-                             at(15000, "shot level.png") + press(15500, "R") +  // quit
-                             press(16000, "B") +                                // Einzelspieler
-                             at(16300, "hold down") + at(16350, "hold -") +
-                             press(16500, "B") +  // "Slot 2" again
-                             press(17000, "R") + at(18000, "end");
+  const std::string script = to_slot_menu() + hold_for(13800, "down", 50) +
+                             tap_at(14000, "B") +                                // "Slot 2"
+                             hold_for(14300, "down", 50) +                       // "Mittel"
+                             tap_at(14500, "B") +                                // play
+                             at(15000, "shot level.png") + tap_at(15500, "R") +  // quit
+                             tap_at(16000, "B") +                                // Einzelspieler
+                             hold_for(16300, "down", 50) + tap_at(16500, "B") +  // "Slot 2" again
+                             tap_at(17000, "R") + at(18000, "end");
   const run_result r = run(script);
   EXPECT_EQ(read_file(r.dir + "/slot2.dat"),
             bytes_of({0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x32, 0x00, 0x02,
@@ -216,11 +167,11 @@ TEST(CampaignFlow, NewGameOnSlot2AtMittelIsSavedAtOnceAndReopensStraightIntoPlay
 // A new game whose save fails says so, as a won level's failed save does,
 // and play begins only after a button.
 TEST(CampaignFlow, ANewGameThatCannotBeSavedIsToldAndWaitsForAButton) {
-  const std::string script = to_slot_menu() + at(13800, "hold down") + at(13850, "hold -") +
-                             press(14000, "B") +             // "Slot 2"
-                             press(14500, "B") +             // "Leicht"
+  const std::string script = to_slot_menu() + hold_for(13800, "down", 50) +
+                             tap_at(14000, "B") +            // "Slot 2"
+                             tap_at(14500, "B") +            // "Leicht"
                              at(15000, "shot notice.png") +  // the notice stands
-                             press(15500, "B") + press(16500, "R") + at(17000, "end");
+                             tap_at(15500, "B") + tap_at(16500, "R") + at(17000, "end");
   const run_result r =
       run(script, [](const std::string &dir) { mkdir((dir + "/slot2.dat").c_str(), 0777); });
   const auto engine = times_of(r.trace, engine_started);
@@ -252,11 +203,10 @@ TEST(CampaignFlow, ROrLHeldIntoALevelIsNoCommandAPressDuringItLeaves) {
     SCOPED_TRACE(quit);
     const std::string saved = slot_resuming_at(2, 4321, 2);
     const std::string script = to_slot_menu() + at(13800, std::string("hold B,") + quit) +
-                               at(14000, "hold " + std::string(quit)) + at(14600, "hold -") +
-                               press(16000, quit) + at(17000, "end");
+                               hold_for(14000, quit, 600) + tap_at(16000, quit) + at(17000, "end");
     const run_result r =
         run(script, [&](const std::string &dir) { write_file(dir + "/slot1.dat", saved); });
-    const std::vector<trace_event> &t = r.trace;
+    const trace_events &t = r.trace;
     ASSERT_EQ(times_of(t, engine_started).size(), 1u) << "the level was set up";
     const size_t level_start = next_index(t, 0, engine_started);
     const size_t menu = next_index(t, level_start, engine_stopped);
@@ -279,15 +229,15 @@ TEST(CampaignFlow, GameOverWaitsForAButtonAndLeavesTheLastSaveUntouched) {
   // is tapped every half second: it does nothing in play and answers the
   // wait of "GAME OVER".
   const std::string saved = slot_resuming_at(3, 1234, 3, 1);
-  std::string script = to_slot_menu() + press(13800, "B");
-  for (unsigned long t = 14500; t < 90000; t += 500) script += press(t, "X");
+  std::string script = to_slot_menu() + tap_at(13800, "B");
+  for (unsigned long t = 14500; t < 90000; t += 500) script += tap_at(t, "X");
   script += at(90000, "end");
   const run_result r =
       run(script, [&](const std::string &dir) { write_file(dir + "/slot1.dat", saved); });
   EXPECT_EQ(read_file(r.dir + "/slot1.dat"), saved);
   EXPECT_EQ(slot_entries(r.dir), std::set<std::string>{"slot1.dat"});
 
-  const std::vector<trace_event> &t = r.trace;
+  const trace_events &t = r.trace;
   ASSERT_EQ(times_of(t, engine_started).size(), 1u);
   const size_t lost = next_index(t, next_index(t, 0, engine_started), engine_stopped);
   const size_t menu = next_index(t, lost + 1, engine_stopped);
@@ -301,11 +251,11 @@ TEST(CampaignFlow, GameOverWaitsForAButtonAndLeavesTheLastSaveUntouched) {
 TEST(CampaignFlow, ASlotAtTheEndingShowsTheFinalCreditsAndReturns) {
   const std::string saved = slot_resuming_at(5, 30000, 1, 1, 1);
   const std::string script =
-      to_slot_menu() + press(13800, "B") + at(13800 + 100 * 30, "shot credits.png") +
+      to_slot_menu() + tap_at(13800, "B") + at(13800 + 100 * 30, "shot credits.png") +
       at(13800 + CREDITS_MS + 2000, "shot menu.png") + at(13800 + CREDITS_MS + 3000, "end");
   const run_result r =
       run(script, [&](const std::string &dir) { write_file(dir + "/slot1.dat", saved); });
-  const std::vector<trace_event> &t = r.trace;
+  const trace_events &t = r.trace;
   EXPECT_EQ(count_between(t, 0, t.size(), engine_started), 0) << "a level was set up";
   const size_t rolled = next_index(t, index_at(t, 13800), engine_stopped);
   const size_t menu = next_index(t, rolled + 1, engine_stopped);
@@ -322,18 +272,18 @@ TEST(CampaignFlow, ASlotAtTheEndingShowsTheFinalCreditsAndReturns) {
   BITMAP *shot = load_shot(r.dir + "/credits.png");
   ASSERT_NE(shot, nullptr);
   const int rows = PLAY_AREA_ROW + 70;
-  EXPECT_NEAR(colour_midpoint(shot, rows, rows + 40, 4), PLAY_W / 2, 2);
+  EXPECT_NEAR(colour_midpoint(shot, rows, 40, 4), PLAY_W / 2, 2);
   destroy_bitmap(shot);
 }
 
 TEST(CampaignFlow, ALevelAboveFiveLeavesAtOnce) {
   // Slot 5, up from slot 1, resumes at level 6: only a damaged file can.
   const std::string damaged = slot_resuming_at(6, 500, 2);
-  const std::string script = to_slot_menu() + at(13800, "hold up") + at(13850, "hold -") +
-                             press(14000, "B") + at(14500, "shot menu.png") + at(15000, "end");
+  const std::string script = to_slot_menu() + hold_for(13800, "up", 50) + tap_at(14000, "B") +
+                             at(14500, "shot menu.png") + at(15000, "end");
   const run_result r =
       run(script, [&](const std::string &dir) { write_file(dir + "/slot5.dat", damaged); });
-  const std::vector<trace_event> &t = r.trace;
+  const trace_events &t = r.trace;
   EXPECT_EQ(count_between(t, 0, t.size(), engine_started), 0) << "a level was set up";
   const size_t chosen = index_at(t, 14000);
   const size_t menu = next_index(t, chosen, engine_stopped);

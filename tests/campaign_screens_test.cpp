@@ -13,12 +13,13 @@
 #include "campaign_player.h"
 #include "data_index.h"
 #include "game_state.h"
-#include "pad_sequence.h"
+#include "pixels.h"
 #include "platform.h"
 #include "profile.h"
 #include "profile_support.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -37,7 +38,6 @@ class campaign_screens : public ::testing::Test {
   void TearDown() override {
     destroy_bitmap(success_screen);
     destroy_bitmap(saved_screen);
-    platform_set_input_hook([](unsigned) { return 0u; });
   }
 
   // Runs the campaign from the "SLOT" menu: the player works it, and
@@ -46,7 +46,7 @@ class campaign_screens : public ::testing::Test {
   // ERFOLGREICH") and the last (the save's message) are kept.
   void play(int new_game_difficulty, std::function<unsigned()> in_level) {
     campaign_player player(new_game_difficulty);
-    platform_set_input_hook([&](unsigned) {
+    steer([&] {
       const unsigned controls = player.controls();
       switch (player.screen()) {
         case campaign_screen::level:
@@ -259,17 +259,19 @@ TEST_F(campaign_screens,
   campaign_player player(1);
   constexpr int PASSES_PLAYED = 20;
   int level_3_passes = 0, boss_passes = 0, l_polls_at_boss_start = 0;
-  platform_set_input_hook([&](unsigned) {
+  steer([&] {
     const unsigned controls = player.controls();
     switch (player.screen()) {
       case campaign_screen::won_level:
         return controls & CTL_B ? controls | CTL_R : controls;
+      // Before level 3 nothing; before the boss "L" from the roll's first
+      // step until well into the boss level's wait.
       case campaign_screen::credits:
-        // Between levels: before level 3 nothing; before the boss "L" from
-        // the roll's first step until well into the boss level's wait.
-        if (level != LEVEL_BOSS) return 0u;
-        if (mission_state.boss_active && ++l_polls_at_boss_start > PASSES_PLAYED) return 0u;
         return static_cast<unsigned>(CTL_L);
+      case campaign_screen::level_start:
+        if (level == LEVEL_BOSS && ++l_polls_at_boss_start <= PASSES_PLAYED)
+          return static_cast<unsigned>(CTL_L);
+        return 0u;
       case campaign_screen::level:
         if (level == 2 || (level == 3 && ++level_3_passes == PASSES_PLAYED)) win_level();
         if (level == LEVEL_BOSS && ++boss_passes == PASSES_PLAYED)
@@ -323,10 +325,8 @@ TEST_F(campaign_screens, game_over_stands_over_the_last_picture_until_a_button_a
   const auto [left, right] = text_extent(screen, 90, rows, 4);
   EXPECT_NEAR(left, 120, 2) << "not centred: it starts at x 120";
   EXPECT_NEAR(right - left + 1, text_length(menu_font, "GAME OVER"), 2);
-  const int text =
-      count_colour(screen, 0, PLAY_AREA_ROW + 90, PLAY_W, PLAY_AREA_ROW + 90 + rows, 4);
-  EXPECT_EQ(count_colour(screen, 0, PLAY_AREA_ROW, PLAY_W, PLAY_AREA_ROW + PLAY_H, 9),
-            PLAY_W * PLAY_H - text);
+  const int text = count_colour(screen, 0, PLAY_AREA_ROW + 90, PLAY_W, rows, 4);
+  EXPECT_EQ(count_colour(screen, 0, PLAY_AREA_ROW, PLAY_W, PLAY_H, 9), PLAY_W * PLAY_H - text);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A whole campaign, played in-process on each difficulty: a new game in slot
 // 1, levels 1 to 3, the credits with the joke, the boss, the final credits
-// and back to the main menu. The pilot flies the ship; the menus are worked
-// with taps. The slot file is read after every won level.
+// and back to the main menu. The campaign player works the menus and the
+// pilot flies the ship, both by the game's state. The slot file is read
+// after every won level.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,11 +13,11 @@
 #include "campaign.h"
 #include "campaign_player.h"
 #include "game_state.h"
-#include "pad_sequence.h"
 #include "platform.h"
 #include "profile_support.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST_P(whole_campaign, from_a_new_game_through_the_boss_to_the_final_credits) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   const int16_t chosen = static_cast<int16_t>(GetParam());
   campaign_player player(chosen);
-  platform_set_input_hook([&player](unsigned) { return player.controls(); });
+  steer([&player] { return player.controls(); });
   player_down = 0;
 
   EXPECT_EQ(run_campaign(), 0);

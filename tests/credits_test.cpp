@@ -11,10 +11,11 @@
 #include "campaign.h"
 #include "data_index.h"
 #include "game_state.h"
+#include "pixels.h"
 #include "platform.h"
-#include "profile_support.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -33,13 +34,12 @@ class credits_test : public ::testing::Test {
   }
   void TearDown() override {
     for (auto &[step, bmp] : shots) destroy_bitmap(bmp);
-    platform_set_input_hook([](unsigned) { return 0u; });
   }
 
   // The pad holds "L" for the first `with_l` steps; the screen is copied at
   // the steps in `shoot` (1-based).
-  void steer(int with_l, std::vector<int> shoot = {}) {
-    platform_set_input_hook([this, with_l, shoot](unsigned) {
+  void watch_roll(int with_l, std::vector<int> shoot = {}) {
+    steer([this, with_l, shoot] {
       ++polls;
       if (std::find(shoot.begin(), shoot.end(), polls) != shoot.end()) {
         BITMAP *copy = create_bitmap(screen->w, screen->h);
@@ -75,7 +75,7 @@ TEST_F(credits_test, rolls_1101_steps_with_rests_that_l_skips_and_adds_the_joke_
   for (const roll &r : rolls) {
     SCOPED_TRACE(r.name);
     polls = 0;
-    steer(r.with_l);
+    watch_roll(r.with_l);
     const unsigned long frames = sys_frames_presented(), start = sys_now_ms();
     EXPECT_EQ(show_credits(r.mode), 0);
     EXPECT_EQ(polls, STEPS);
@@ -84,10 +84,10 @@ TEST_F(credits_test, rolls_1101_steps_with_rests_that_l_skips_and_adds_the_joke_
     // The roll ends on the credits' empty bottom rows; the joke stands
     // centred on row 90.
     const int rows = text_height(dat_font(DAT_SMALL_FONT));
-    const int joke = count_colour(back_buffer, 0, 90, PLAY_W, 90 + rows, HEADLINE);
+    const int joke = count_colour(back_buffer, 0, 90, PLAY_W, rows, HEADLINE);
     EXPECT_EQ(joke > 0, r.joke);
     if (r.joke) {
-      EXPECT_NEAR(colour_midpoint(back_buffer, 90, 90 + rows, HEADLINE), 160, 1);
+      EXPECT_NEAR(colour_midpoint(back_buffer, 90, rows, HEADLINE), 160, 1);
     }
     EXPECT_EQ(count_colour(back_buffer, 0, 0, PLAY_W, PLAY_H, 0), PLAY_W * PLAY_H - joke);
   }
@@ -95,17 +95,17 @@ TEST_F(credits_test, rolls_1101_steps_with_rests_that_l_skips_and_adds_the_joke_
 
 TEST_F(credits_test, the_first_step_rises_into_the_lower_half_of_the_last_picture) {
   clear_to_color(back_buffer, 9);
-  steer(STEPS, {1});
+  watch_roll(STEPS, {1});
   show_credits(2);
   ASSERT_EQ(shots.count(1), 1u);
   BITMAP *first = shots[1];
   const int top = PLAY_AREA_ROW, middle = PLAY_AREA_ROW + PLAY_H / 2;
-  EXPECT_EQ(count_colour(first, 0, top, PLAY_W, middle, 9), PLAY_W * PLAY_H / 2)
+  EXPECT_EQ(count_colour(first, 0, top, PLAY_W, PLAY_H / 2, 9), PLAY_W * PLAY_H / 2)
       << "the upper half keeps the last picture";
-  EXPECT_EQ(count_colour(first, 0, middle, PLAY_W, top + PLAY_H, 9), 0);
+  EXPECT_EQ(count_colour(first, 0, middle, PLAY_W, PLAY_H / 2, 9), 0);
   // Credits row 90, the congratulation, is at play-area row 190.
-  EXPECT_GT(count_colour(first, 0, middle + 90, PLAY_W, top + PLAY_H, HEADLINE), 0);
-  EXPECT_EQ(count_colour(first, 0, middle, PLAY_W, middle + 90, HEADLINE), 0);
+  EXPECT_GT(count_colour(first, 0, middle + 90, PLAY_W, PLAY_H / 2 - 90, HEADLINE), 0);
+  EXPECT_EQ(count_colour(first, 0, middle, PLAY_W, 90, HEADLINE), 0);
 }
 
 TEST_F(credits_test, each_line_passes_at_its_row_in_its_colour_centred) {
@@ -120,7 +120,7 @@ TEST_F(credits_test, each_line_passes_at_its_row_in_its_colour_centred) {
   constexpr int AT = 50;  // the play-area row each line is looked for at
   std::vector<int> steps;
   for (const line &l : lines) steps.push_back(step_showing(l.y, AT));
-  steer(STEPS, steps);
+  watch_roll(STEPS, steps);
   show_credits(2);
   const int rows = text_height(dat_font(DAT_SMALL_FONT));
   for (const line &l : lines) {
@@ -128,11 +128,11 @@ TEST_F(credits_test, each_line_passes_at_its_row_in_its_colour_centred) {
     BITMAP *shot = shots[step_showing(l.y, AT)];
     ASSERT_NE(shot, nullptr);
     const int y = PLAY_AREA_ROW + AT;
-    EXPECT_GT(count_colour(shot, 0, y, PLAY_W, y + rows, l.colour), 0);
-    EXPECT_NEAR(colour_midpoint(shot, y, y + rows, l.colour), 160, 1);
+    EXPECT_GT(count_colour(shot, 0, y, PLAY_W, rows, l.colour), 0);
+    EXPECT_NEAR(colour_midpoint(shot, y, rows, l.colour), 160, 1);
     // The line fits into the play area.
-    EXPECT_EQ(count_colour(shot, 0, y, 1, y + rows, l.colour), 0);
-    EXPECT_EQ(count_colour(shot, PLAY_W - 1, y, PLAY_W, y + rows, l.colour), 0);
+    EXPECT_EQ(count_colour(shot, 0, y, 1, rows, l.colour), 0);
+    EXPECT_EQ(count_colour(shot, PLAY_W - 1, y, 1, rows, l.colour), 0);
   }
 }
 

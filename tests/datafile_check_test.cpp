@@ -15,6 +15,7 @@
 
 #include "data_index.h"
 #include "odd_files.h"
+#include "script_builder.h"
 #include "shell.h"
 #include "test_support.h"
 
@@ -23,6 +24,9 @@ namespace {
 constexpr int REAL_OBJECTS = 88;  // objects of the real zelox.dat
 constexpr size_t COUNT_AT = 8;    // offset of the object count
 constexpr int UNUSED_OBJECT = 0;  // a one-byte placeholder object
+
+// A script that holds nothing for a minute: a start that is refused ends long before.
+const std::string IDLE_MINUTE = at(0, "hold -") + at(60000, "end");
 constexpr int SAMPLE_OBJECT = DAT_ENGINE_SOUND;
 constexpr int BITMAP_OBJECT = DAT_SHIP1_SPRITES;
 constexpr int FONT_OBJECT = DAT_MENU_FONT;
@@ -202,7 +206,7 @@ const std::vector<damage> &damages() {
 // content (or by an odd thing), and expects the orderly refusal.
 void expect_start_refused(const std::string &dir, const std::string &file,
                           const std::vector<std::string> &words) {
-  int status = run_zelox(dir, "0 hold -\n60000 end\n", "", KILL_AFTER_A_MINUTE);
+  int status = run_zelox(dir, IDLE_MINUTE, "", KILL_AFTER_A_MINUTE);
   std::vector<std::string> all = {"zelox: ", file};
   all.insert(all.end(), words.begin(), words.end());
   expect_refusal(dir, status, 1, all);
@@ -281,13 +285,13 @@ TEST(DataFileCheck, DataThatIsMissingLeavesNoLogAndSaysWhereTheGameLooked) {
     SCOPED_TRACE(file);
     std::string dir = make_game_dir();
     std::remove((dir + "/" + file).c_str());
-    int status = run_zelox(dir, "0 hold -\n60000 end\n", "", KILL_AFTER_A_MINUTE);
+    int status = run_zelox(dir, IDLE_MINUTE, "", KILL_AFTER_A_MINUTE);
     expect_refusal(dir, status, 1,
                    {"no " + std::string(file) + " in " + dir + " ", "--data DIR", "build/data"});
     EXPECT_FALSE(std::ifstream(dir + "/log.txt").good()) << "no log.txt where there is no data";
   }
   std::string dir = make_game_dir();
-  int status = run_zelox(dir, "0 hold -\n60000 end\n", "--data nowhere", KILL_AFTER_A_MINUTE);
+  int status = run_zelox(dir, IDLE_MINUTE, "--data nowhere", KILL_AFTER_A_MINUTE);
   expect_refusal(dir, status, 1, {"no zelox.dat in " + dir + "/nowhere "});
   EXPECT_FALSE(std::ifstream(dir + "/log.txt").good());
 }

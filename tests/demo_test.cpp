@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "campaign.h"
+#include "data_index.h"
 #include "demo_file.h"
 #include "demo_support.h"
 #include "fast_crc.h"
@@ -27,6 +28,7 @@
 #include "run_options.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 #include "trace_reader.h"
 
@@ -269,7 +271,7 @@ recorded_session record_session(const std::string &extra = "") {
   s.demo = s.dir + "/session.zdemo";
   EXPECT_EQ(run_zelox(s.dir, demo_session_script(), "--record session.zdemo " + extra), 0)
       << read_file(s.dir + "/stderr.txt");
-  s.frames = traced_frames(s.dir);
+  s.frames = frame_crcs(trace_of(s.dir));
   return s;
 }
 
@@ -281,13 +283,13 @@ int replay_in_fresh_dir(const std::string &demo, std::string &dir) {
 
 TEST(Demo, ASessionReplaysFrameForFrameWithoutTouchingTheSlots) {
   const recorded_session s = record_session();
-  const std::string trace = read_file(s.dir + "/trace.txt");
-  ASSERT_GE(count_lines_with(trace, " play 43 "), 2) << "both lasers fired";
-  ASSERT_GE(count_lines_with(trace, " play 1 "), 2) << "the campaign's level, twice";
+  const trace_events trace = trace_of(s.dir);
+  ASSERT_GE(count_plays(trace, DAT_LASER_SOUND), 2) << "both lasers fired";
+  ASSERT_GE(count_plays(trace, DAT_ENGINE_SOUND), 2) << "the campaign's level, twice";
   // Recording changes nothing of the game.
   const std::string plain = make_game_dir();
   ASSERT_EQ(run_zelox(plain, demo_session_script()), 0);
-  EXPECT_EQ(traced_frames(plain), s.frames);
+  EXPECT_EQ(frame_crcs(trace_of(plain)), s.frames);
 
   // The replay meets the slot as the session did, though this one differs,
   // and leaves it alone.
@@ -295,18 +297,17 @@ TEST(Demo, ASessionReplaysFrameForFrameWithoutTouchingTheSlots) {
   const std::string other_slot(SLOT_RECORD_SIZE, '\x07');
   write_file(dir + "/slot1.dat", other_slot);
   ASSERT_EQ(run_replay(dir, s.demo), 0) << read_file(dir + "/stderr.txt");
-  EXPECT_EQ(traced_frames(dir), s.frames);
+  EXPECT_EQ(frame_crcs(trace_of(dir)), s.frames);
   EXPECT_EQ(read_file(dir + "/slot1.dat"), other_slot);
   EXPECT_EQ(read_file(dir + "/stderr.txt"), "");
   std::string empty_dir;
   ASSERT_EQ(replay_in_fresh_dir(s.demo, empty_dir), 0);
-  EXPECT_EQ(traced_frames(empty_dir), s.frames);
+  EXPECT_EQ(frame_crcs(trace_of(empty_dir)), s.frames);
   struct stat info;
   EXPECT_NE(stat((empty_dir + "/slot1.dat").c_str(), &info), 0) << "no slot was saved";
 
   // Small: the session's virtual minutes at well under 20 KB a minute.
-  const std::vector<trace_event> events = read_trace(trace);
-  const double minutes = events.back().time / 60000.0;
+  const double minutes = trace.back().time / 60000.0;
   EXPECT_LT(read_file(s.demo).size(), DEMO_PER_MINUTE_LIMIT * minutes);
 }
 
@@ -316,11 +317,11 @@ TEST(Demo, ASessionWithAnotherSeedAndPaceReplaysWithThem) {
   EXPECT_NE(s.frames, plain.frames) << "seed and pace change the campaign";
   std::string dir;
   ASSERT_EQ(replay_in_fresh_dir(s.demo, dir), 0) << read_file(dir + "/stderr.txt");
-  EXPECT_EQ(traced_frames(dir), s.frames);
+  EXPECT_EQ(frame_crcs(trace_of(dir)), s.frames);
   // A pace given to the replay is the demo's all the same.
   const std::string paced = make_game_dir();
   ASSERT_EQ(run_replay(paced, s.demo, "--pace 60 --seed 1"), 0);
-  EXPECT_EQ(traced_frames(paced), s.frames);
+  EXPECT_EQ(frame_crcs(trace_of(paced)), s.frames);
 }
 
 struct bad_demo {
@@ -385,7 +386,7 @@ TEST(Demo, ATruncatedDemoReplaysUpToItsCutAndStopsCleanly) {
     ASSERT_EQ(run_replay(dir, "cut.zdemo"), 0);
     EXPECT_NE(read_file(dir + "/stderr.txt").find("was cut short (no end mark); replayed up to"),
               std::string::npos);
-    const std::vector<std::string> frames = traced_frames(dir);
+    const std::vector<std::string> frames = frame_crcs(trace_of(dir));
     ASSERT_LE(frames.size(), s.frames.size());
     EXPECT_TRUE(std::equal(frames.begin(), frames.end(), s.frames.begin()))
         << "the frames of a cut demo are the session's first ones";
@@ -402,11 +403,11 @@ constexpr int32_t CHANGED_AT_CLOCK = 300;  // the level pass at which the rule c
 constexpr unsigned long PASSES_PER_CHECKPOINT = DEFAULT_PACE;
 
 // The frame at which the first campaign level of a trace starts (its engine).
-unsigned long level_start_frame(const std::string &trace) {
+unsigned long level_start_frame(const trace_events &trace) {
   unsigned long frames = 0;
-  for (const trace_event &e : read_trace(trace)) {
-    if (e.what == "frame") frames++;
-    if (plays(e, 1)) return frames;
+  for (const trace_event &e : trace) {
+    if (is_frame(e)) frames++;
+    if (plays(e, DAT_ENGINE_SOUND)) return frames;
   }
   return 0;
 }
@@ -419,9 +420,10 @@ unsigned long level_start_frame(const std::string &trace) {
   options.headless = true;
   options.replay_path = demo;
   platform_start();
-  platform_set_input_hook([](unsigned held) {
+  // The rule changes at the pad's poll; the pad itself is the demo's.
+  steer([] {
     if (mission_state.level_clock >= CHANGED_AT_CLOCK && !player_down) score++;
-    return held;
+    return 0u;
   });
   run_game();
   std::exit(0);
@@ -431,8 +433,12 @@ unsigned long level_start_frame(const std::string &trace) {
 // checkpoints: the replay stops with status 4 and names a frame within a
 // second of passes after the change.
 TEST(DemoDeathTest, AReplayThatLosesItsSyncNamesTheFrame) {
+  // The replay needs a process in which the game has not been started: the
+  // child runs this test afresh from its start, however many cases this
+  // process has run before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const recorded_session s = record_session();
-  const unsigned long level_start = level_start_frame(read_file(s.dir + "/trace.txt"));
+  const unsigned long level_start = level_start_frame(trace_of(s.dir));
   ASSERT_GT(level_start, 0u);
   // Unchanged, the demo replays to its end.
   const std::string unchanged = make_game_dir();
@@ -442,7 +448,6 @@ TEST(DemoDeathTest, AReplayThatLosesItsSyncNamesTheFrame) {
   std::string frames;
   for (unsigned long f = changed; f <= changed + PASSES_PER_CHECKPOINT + 2; f++)
     frames += (frames.empty() ? "" : "|") + std::to_string(f);
-  // The child's exit removes the scratch directories: this comes last.
   const std::string dir = make_game_dir();
   EXPECT_EXIT(replay_with_a_changed_rule(dir, s.demo),
               testing::ExitedWithCode(DEMO_DIVERGED_STATUS),

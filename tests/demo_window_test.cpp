@@ -12,11 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data_index.h"
@@ -30,63 +28,10 @@
 namespace {
 
 constexpr int DESKTOP_W = 1280, DESKTOP_H = 720;
-constexpr unsigned long MENU_STEP_MS = 1500;  // between two presses of the reference script
+constexpr unsigned long MENU_STEP_MS = 1500;  // between two taps of the reference script
 constexpr size_t LEVEL_FRAMES = 400;          // frames flown in the campaign level
 constexpr int PAUSE_LOOK_MS = 1000;           // how long a pause is watched for standstill
 constexpr int REPLAY_LIMIT_S = 240;           // the window replay of the session ends by then
-
-// ---- The headless game's frames of the menus ------------------------------------------
-
-// The frame CRC shown after each press of a script from the main menu on,
-// one press every step_ms; entry 0 is the main menu itself.
-std::vector<std::string> headless_frames_after(const std::vector<const char *> &presses,
-                                               unsigned long step_ms) {
-  std::string script = script_to_main_menu();
-  unsigned long t = MAIN_MENU_TIME;
-  for (const char *controls : presses) {
-    t += step_ms;
-    script +=
-        std::to_string(t) + " hold " + controls + "\n" + std::to_string(t + 100) + " hold -\n";
-  }
-  script += std::to_string(t + step_ms) + " end\n";
-  const std::string dir = make_game_dir();
-  EXPECT_EQ(run_zelox(dir, script), 0);
-  const std::vector<trace_event> trace = read_trace(read_file(dir + "/trace.txt"));
-  std::vector<std::string> shown;
-  for (size_t k = 0; k <= presses.size(); k++) {
-    const unsigned long before_next = MAIN_MENU_TIME + step_ms * (k + 1) - 50;
-    std::string crc;
-    for (const trace_event &e : trace)
-      if (e.what == "frame" && e.time <= before_next) crc = e.args.substr(e.args.find(' ') + 1);
-    shown.push_back(crc);
-  }
-  return shown;
-}
-
-std::string last_crc(const std::vector<trace_event> &trace) {
-  std::vector<std::string> crcs = frame_crcs(trace);
-  return crcs.empty() ? "" : crcs.back();
-}
-
-auto shows = [](const std::string &crc) {
-  return [crc](const std::vector<trace_event> &t) { return last_crc(t) == crc; };
-};
-
-int count_plays(const std::vector<trace_event> &trace, int sample) {
-  return static_cast<int>(std::count_if(
-      trace.begin(), trace.end(), [sample](const trace_event &e) { return plays(e, sample); }));
-}
-
-int count_stops(const std::vector<trace_event> &trace, int sample) {
-  return static_cast<int>(std::count_if(
-      trace.begin(), trace.end(), [sample](const trace_event &e) { return stops(e, sample); }));
-}
-
-auto frames_past = [](size_t frames) {
-  return [frames](const std::vector<trace_event> &t) { return frame_count(t) > frames; };
-};
-
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The player's session: into the campaign's first level, flown and fired a
 // while, left with R; then "Mehrspieler", "Level 1", "Techno", both
@@ -98,10 +43,11 @@ void play_the_session(window_game &game) {
   const std::vector<std::string> menus =
       headless_frames_after({"B", "B", "B", "R", "down", "B", "B", "down", "down"}, MENU_STEP_MS);
   enum { MAIN, SLOT, NEW_GAME, LEVEL, MAIN_AGAIN, MULTIPLAYER, LEVELS, MODE_1, MODE_2, TECHNO };
+  ASSERT_EQ(menus.size(), TECHNO + 1u) << "the headless game's reference run failed";
   ASSERT_TRUE(game.tap_until("Tab", shows(menus[MAIN]))) << "the main menu";
   ASSERT_TRUE(game.tap_until("space", shows(menus[SLOT]))) << "\"SLOT\"";
   ASSERT_TRUE(game.tap_until("space", shows(menus[NEW_GAME]))) << "\"NEUES SPIEL\"";
-  ASSERT_TRUE(game.tap_until("space", [](const std::vector<trace_event> &t) {
+  ASSERT_TRUE(game.tap_until("space", [](const trace_events &t) {
     return count_plays(t, DAT_ENGINE_SOUND) > 0;
   })) << "level 1";
   const size_t level_from = frame_count(game.trace());
@@ -113,7 +59,7 @@ void play_the_session(window_game &game) {
   for (const char *k : {"space", "Down", "space"}) game.tap(k);
   ASSERT_TRUE(game.wait_for(frames_past(level_from + LEVEL_FRAMES)));
   game.key_up("Right");
-  ASSERT_TRUE(game.tap_until("Control_L", [](const std::vector<trace_event> &t) {
+  ASSERT_TRUE(game.tap_until("Control_L", [](const trace_events &t) {
     // Stopped in the main menu, at the level's start and in the main menu again.
     return count_stops(t, DAT_ENGINE_SOUND) >= 3;
   })) << "back to the main menu";
@@ -126,12 +72,12 @@ void play_the_session(window_game &game) {
   ASSERT_TRUE(game.tap_until("Down", shows(menus[TECHNO]))) << "\"Techno\"";
   const std::set<std::string> modes(menus.begin() + MODE_1, menus.end());
   ASSERT_TRUE(game.tap_until(
-      "space", [&](const std::vector<trace_event> &t) { return !modes.count(last_crc(t)); }));
+      "space", [&](const trace_events &t) { return !modes.count(last_frame_crc(t)); }));
   const char *duel_keys[] = {"Delete", "Shift_R", "1", "2", "Control_R", "Control_L"};
   for (const char *k : duel_keys) game.key_down(k);
   game.tap("Up");
   game.tap("w");
-  ASSERT_TRUE(game.wait_for([](const std::vector<trace_event> &t) {
+  ASSERT_TRUE(game.wait_for([](const trace_events &t) {
     return count_plays(t, DAT_LASER_SOUND) >= 2;
   })) << "both lasers charge and fire";
   for (const char *k : duel_keys) game.key_up(k);
@@ -160,7 +106,7 @@ TEST(DemoWindow, ASessionReplaysFrameForFrameHeadlessAndInTheWindow) {
   // Headless, as fast as it goes.
   const std::string headless = make_game_dir();
   ASSERT_EQ(run_replay(headless, demo), 0) << read_file(headless + "/stderr.txt");
-  EXPECT_EQ(traced_frames(headless), played);
+  EXPECT_EQ(frame_crcs(trace_of(headless)), played);
 
   // In the window at the session's pace: paused once, keys pressed that the
   // replay does not take, and it ends by itself.
@@ -169,11 +115,7 @@ TEST(DemoWindow, ASessionReplaysFrameForFrameHeadlessAndInTheWindow) {
   ASSERT_NE(replay.window(), 0u) << read_file(shown + "/stderr.txt");
   ASSERT_TRUE(replay.wait_for(frames_past(played.size() / 3)));
   replay.tap("p");
-  ASSERT_TRUE(replay.wait_for([&](const std::vector<trace_event> &) {
-    const size_t before = replay.trace().size();
-    sleep_ms(PAUSE_LOOK_MS);
-    return replay.trace().size() == before;
-  })) << "P pauses the replay";
+  ASSERT_TRUE(replay.wait_standing_still(PAUSE_LOOK_MS)) << "P pauses the replay";
   replay.tap("p");
   for (const char *k : {"Down", "space", "Escape", "Left"}) replay.tap(k);
   EXPECT_EQ(replay.wait_exit(REPLAY_LIMIT_S), 0) << read_file(shown + "/stderr.txt");
@@ -204,8 +146,8 @@ TEST(DemoWindow, SessionsEndedBySignalsLeaveTheirDemos) {
     ASSERT_TRUE(games[i]->tap_until("Tab", frames_past(1))) << "the title";
     // Two seconds of play on the game's clock, so a checkpoint is on disk.
     const unsigned long from = games[i]->trace().back().time;
-    ASSERT_TRUE(games[i]->wait_for(
-        [from](const std::vector<trace_event> &t) { return t.back().time > from + 2000; }));
+    ASSERT_TRUE(
+        games[i]->wait_for([from](const trace_events &t) { return t.back().time > from + 2000; }));
     kill(games[i]->pid(), signals[i]);
     EXPECT_EQ(games[i]->wait_exit(), 128 + signals[i]);
     EXPECT_EQ(read_file(dirs[i] + "/" + LAST_DEMO_BEFORE_FILE), before);
@@ -221,7 +163,7 @@ TEST(DemoWindow, SessionsEndedBySignalsLeaveTheirDemos) {
     const std::vector<std::string> played = frame_crcs(games[i]->trace());
     const std::string headless = make_game_dir();
     ASSERT_EQ(run_replay(headless, demo), 0) << read_file(headless + "/stderr.txt");
-    const std::vector<std::string> replayed = traced_frames(headless);
+    const std::vector<std::string> replayed = frame_crcs(trace_of(headless));
     if (signals[i] == SIGKILL) {
       ASSERT_LE(replayed.size(), played.size());
       EXPECT_TRUE(std::equal(replayed.begin(), replayed.end(), played.begin()));

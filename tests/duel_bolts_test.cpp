@@ -7,6 +7,8 @@
 #include "duel_support.h"
 #include "game_state.h"
 #include "platform.h"
+#include "test_pad.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ class DuelBolts : public ::testing::Test {
 // Player 1 fires with "L" and the bolt makes its first flight, as in the
 // frame's step 9.
 void fire_and_fly() {
-  press(CTL_L);
+  hold_and_poll(CTL_L);
   fire_bolt(0);
   fly_bolt(0);
 }
@@ -52,7 +54,7 @@ TEST_F(DuelBolts, BoltStartsByFacingAndMovesBeforeItIsDrawn) {
     EXPECT_EQ(duel.player[0].bolt_direction, c.facing) << c.name;
     EXPECT_EQ(shot_x, X + c.start_x + c.dx) << c.name;
     EXPECT_EQ(shot_y, Y + c.start_y + c.dy) << c.name;
-    EXPECT_EQ(sounds_played(DAT_BOLT_SOUND), 1) << c.name;
+    EXPECT_EQ(count_plays(traced_since_mark(), DAT_BOLT_SOUND), 1) << c.name;
     fly_bolt(0);
     EXPECT_EQ(shot_x, X + c.start_x + 2 * c.dx) << c.name;
     EXPECT_EQ(shot_y, Y + c.start_y + 2 * c.dy) << c.name;
@@ -64,12 +66,12 @@ TEST_F(DuelBolts, OneBoltAtATimeAndPlayer2FiresWithR) {
   int x = shot_x;
   fire_bolt(0);  // still in flight: no new bolt, no sound
   EXPECT_EQ(shot_x, x);
-  EXPECT_EQ(sounds_played(DAT_BOLT_SOUND), 1);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_BOLT_SOUND), 1);
 
-  press(CTL_L);
+  hold_and_poll(CTL_L);
   fire_bolt(1);
   EXPECT_EQ(duel.player[1].bolt_direction, DIR_NONE) << "L is player 1's";
-  press(CTL_R);
+  hold_and_poll(CTL_R);
   fire_bolt(1);
   EXPECT_EQ(duel.player[1].bolt_direction, DIR_UP);
   EXPECT_EQ(bolt2_x, 256);
@@ -143,7 +145,7 @@ TEST_F(DuelBolts, DamageDestroysAtZeroAndTheShieldSwallowsTheBolt) {
     EXPECT_EQ(duel.player[1].bolt_direction, DIR_NONE) << c.name << ": the bolt ends";
     EXPECT_EQ(duel.player[0].hit_points, c.left) << c.name;
     EXPECT_EQ(player_down != 0, c.destroyed) << c.name;
-    EXPECT_EQ(sounds_played(DAT_HIT_SOUND), c.hit_sounds) << c.name;
+    EXPECT_EQ(count_plays(traced_since_mark(), DAT_HIT_SOUND), c.hit_sounds) << c.name;
   }
 }
 
@@ -181,7 +183,7 @@ TEST_F(DuelBolts, ShieldSwitchesOnOnlyWhenFullAndWithTheKey) {
   for (const auto &c : cases) {
     start_duel_test();
     shield_energy[c.p] = static_cast<int16_t>(c.energy);
-    press(c.key);
+    hold_and_poll(c.key);
     switch_shield(c.p);
     EXPECT_EQ(shield_active[c.p] != 0, c.on) << c.name;
     EXPECT_EQ(shield_energy[c.p], c.energy) << c.name << ": switching on spends nothing yet";

@@ -5,6 +5,7 @@
 #include "duel.h"
 #include "duel_support.h"
 #include "game_state.h"
+#include "pixels.h"
 #include "shell.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "pad.h"
 #include "platform.h"
 #include "runner.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -38,7 +39,7 @@ class duel_keys_test : public ::testing::Test {
     for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
     // The pad reads the keyboard as the window does at each poll, and the
     // driver may act at once after that read, inside the poll.
-    platform_set_input_hook([](unsigned) {
+    steer([] {
       unsigned held = keyboard_held();
       if (driver_scancode >= 0) key[driver_scancode] = static_cast<char>(driver_state);
       driver_scancode = -1;
@@ -53,7 +54,6 @@ class duel_keys_test : public ::testing::Test {
     sys_poll_joystick();
   }
   void TearDown() override {
-    platform_set_input_hook([](unsigned) { return 0u; });
     for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
   }
 };

@@ -7,9 +7,12 @@
 #include "duel.h"
 #include "duel_support.h"
 #include "game_state.h"
+#include "pixels.h"
 #include "platform.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ class DuelLaser : public ::testing::Test {
 
 void charge_and_fire(int p) {
   laser_charge[p] = DEVICE_FULL;
-  press(p == 0 ? CTL_RSHIFT : CTL_2);
+  hold_and_poll(p == 0 ? CTL_RSHIFT : CTL_2);
   fire_lasers();
 }
 
@@ -84,7 +87,7 @@ TEST_F(DuelLaser, BlockedMuzzleSpendsTheChargeButDrawsAndHitsNothing) {
   blit(back_buffer, before, 0, 0, 0, 0, PLAY_W, PLAY_H);
   unsigned long start = sys_now_ms();
   charge_and_fire(0);
-  EXPECT_EQ(sounds_played(DAT_LASER_SOUND), 1);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_LASER_SOUND), 1);
   EXPECT_EQ(laser_charge[0], 0);
   EXPECT_FALSE(ship2_down);
   EXPECT_EQ(duel.player[1].hit_points, 50);
@@ -131,11 +134,11 @@ TEST_F(DuelLaser, BothPlayersFireInOneFrameFirstPlayerOne) {
   laser_charge[0] = DEVICE_FULL;
   laser_charge[1] = DEVICE_FULL;
   unsigned long frames = sys_frames_presented();
-  press(CTL_RSHIFT | CTL_2);
+  hold_and_poll(CTL_RSHIFT | CTL_2);
   fire_lasers();
   EXPECT_TRUE(player_down);
   EXPECT_TRUE(ship2_down) << "destroyed by player 1, and still fires";
-  EXPECT_EQ(sounds_played(DAT_LASER_SOUND), 2);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_LASER_SOUND), 2);
   EXPECT_EQ(sys_frames_presented() - frames, 2u) << "each beam is shown on its own";
   EXPECT_EQ(laser_charge[0], 0);
   EXPECT_EQ(laser_charge[1], 0);
@@ -159,9 +162,9 @@ TEST_F(DuelLaser, KeysAndChargeDecide) {
   for (const auto &c : cases) {
     SetUp();
     laser_charge[0] = static_cast<int16_t>(c.charge);
-    press(c.keys);
+    hold_and_poll(c.keys);
     fire_lasers();
-    EXPECT_EQ(sounds_played(DAT_LASER_SOUND), c.fires ? 1 : 0) << c.name;
+    EXPECT_EQ(count_plays(traced_since_mark(), DAT_LASER_SOUND), c.fires ? 1 : 0) << c.name;
     EXPECT_EQ(laser_charge[0], c.fires ? 0 : c.charge) << c.name;
   }
 }

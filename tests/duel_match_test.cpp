@@ -8,20 +8,13 @@
 
 #include "data_index.h"
 #include "duel.h"
-#include "duel_support.h"
+#include "pixels.h"
+#include "script_builder.h"
 #include "shell.h"
 #include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
-
-std::string at(unsigned long t, const std::string &command) {
-  return std::to_string(t) + " " + command + "\n";
-}
-
-// A push of the stick, held for 50 ms.
-std::string push(unsigned long t, const char *direction) {
-  return at(t, std::string("hold ") + direction) + at(t + 50, "hold -");
-}
 
 // The scripted players. Each round player 1 flies a route of three legs,
 // each held until a wall (or the other ship) stops him, which ends with his
@@ -62,14 +55,13 @@ constexpr match_case MATCHES[] = {
 // once, since it is also player 2's "right".
 unsigned long script_to_match(std::string &script, int arena, int mode) {
   unsigned long t = MAIN_MENU_TIME;
-  script += at(t, "shot menu-before.png") + push(t + 100, "down") + at(t + 300, "hold B") +
-            at(t + 400, "hold -");
+  script += at(t, "shot menu-before.png") + tap_at(t + 100, "down") + tap_at(t + 300, "B");
   t += 600;
-  for (int i = 1; i < arena; i++, t += 200) script += push(t, "down");
-  script += at(t, "hold B") + at(t + 100, "hold -");
+  for (int i = 1; i < arena; i++, t += 200) script += tap_at(t, "down");
+  script += tap_at(t, "B");
   t += 300;
-  for (int i = 1; i < mode; i++, t += 200) script += push(t, "down");
-  script += at(t, "hold B") + at(t + 10, "hold -");
+  for (int i = 1; i < mode; i++, t += 200) script += tap_at(t, "down");
+  script += hold_for(t, "B", 10);
   return t;
 }
 
@@ -97,10 +89,10 @@ TEST(DuelMatch, FiveRoundsToTheWinnerPictureAndBackToTheMainMenu) {
 
     std::string dir = make_game_dir();
     ASSERT_EQ(run_zelox(dir, script), 0) << name;
-    std::string trace = read_file(dir + "/trace.txt");
-    EXPECT_EQ(count_lines_with(trace, " play 12 "), ROUNDS_TO_WIN) << name << ": explosions";
-    EXPECT_EQ(count_lines_with(trace, " play 36 "), c.hits) << name << ": bolt hits";
-    EXPECT_EQ(count_lines_with(trace, " play 43 "), c.laser_shots) << name << ": laser shots";
+    const trace_events trace = trace_of(dir);
+    EXPECT_EQ(count_plays(trace, DAT_EXPLOSION_SOUND), ROUNDS_TO_WIN) << name << ": explosions";
+    EXPECT_EQ(count_plays(trace, DAT_HIT_SOUND), c.hits) << name << ": bolt hits";
+    EXPECT_EQ(count_plays(trace, DAT_LASER_SOUND), c.laser_shots) << name << ": laser shots";
 
     BITMAP *winner = load_shot(dir + "/winner.png");
     ASSERT_TRUE(winner) << name;

@@ -6,6 +6,8 @@
 #include "duel.h"
 #include "duel_support.h"
 #include "platform.h"
+#include "test_pad.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(DuelMovement, ShipsStopOnePixelApartAlsoWhenFlushAcross) {
       int side_x = d.dy != 0 ? c.across : 0, side_y = d.dx != 0 ? c.across : 0;
       place(0, X, Y, DIR_UP);
       place(1, X + d.dx * c.ahead + side_x, Y + d.dy * c.ahead + side_y, DIR_UP);
-      press(control_of(0, d.direction));
+      hold_and_poll(control_of(0, d.direction));
       move_player(0);
       int moved = (duel.player[0].x - X) * d.dx + (duel.player[0].y - Y) * d.dy;
       EXPECT_EQ(moved, c.moves ? 1 : 0) << d.name << " ahead " << c.ahead << " across " << c.across;
@@ -64,8 +66,8 @@ TEST_F(DuelMovement, ShipsStopOnePixelApartAlsoWhenFlushAcross) {
 
 TEST_F(DuelMovement, TwoShipsMovingTogetherStopOnePixelApart) {
   place(0, 100, 100, DIR_UP);
-  place(1, 118, 100, DIR_UP);  // three free columns between them
-  press(CTL_RIGHT | CTL_A);    // player 1 right, player 2 left
+  place(1, 118, 100, DIR_UP);        // three free columns between them
+  hold_and_poll(CTL_RIGHT | CTL_A);  // player 1 right, player 2 left
   for (int frame = 0; frame < 3; frame++) {
     move_player(0);
     move_player(1);  // sees player 1's new position
@@ -86,7 +88,7 @@ TEST_F(DuelMovement, EachOfTheSixteenWallPixelsPushesTheShipBack) {
       int wy = d.dy == 0 ? ny + i : (d.dy < 0 ? ny - 1 : ny + SHIP_SIZE);
       put_wall(wx, wy);
       place(0, X, Y, DIR_UP);
-      press(control_of(0, d.direction));
+      hold_and_poll(control_of(0, d.direction));
       move_player(0);
       bool tested = i >= 0 && i <= 15;
       EXPECT_EQ(duel.player[0].x, tested ? X : nx) << d.name << " wall pixel " << i;
@@ -102,7 +104,7 @@ TEST_F(DuelMovement, PixelsAfterAWallAreTestedFromWhereTheShipWasPushed) {
   place(0, 100, 100, DIR_UP);
   put_wall(100, 98);
   put_wall(101, 99);
-  press(CTL_UP);
+  hold_and_poll(CTL_UP);
   move_player(0);
   EXPECT_EQ(duel.player[0].y, 101);
 }
@@ -124,7 +126,7 @@ TEST_F(DuelMovement, DirectionsApplyUpDownLeftRight) {
   for (const auto &c : cases) {
     start_duel_test();
     int x = duel.player[c.p].x, y = duel.player[c.p].y;
-    press(c.controls);
+    hold_and_poll(c.controls);
     move_player(c.p);
     EXPECT_EQ(duel.player[c.p].x, x + c.dx) << c.name;
     EXPECT_EQ(duel.player[c.p].y, y + c.dy) << c.name;
@@ -151,16 +153,16 @@ TEST_F(DuelMovement, WrapAroundAtTheEdges) {
 TEST_F(DuelMovement, HeldAgainstAWallTheShipStaysButCountsAsMoving) {
   place(0, 100, 100, DIR_DOWN);
   wall_box(90, 98, 130, 98);  // the row just above the ship's first step
-  press(CTL_UP);
+  hold_and_poll(CTL_UP);
   run_duel_frame_steps();
   EXPECT_EQ(duel.player[0].y, 100);
   EXPECT_TRUE(duel.player[0].moving);
   EXPECT_EQ(duel.player[0].facing, DIR_UP);
   draw_ship(0);  // the next frame shows the moving pose and starts the engine
   EXPECT_EQ(ship_sprite(0), DAT_SHIP1_SPRITES + 3);
-  EXPECT_EQ(sounds_played(DAT_ENGINE_SOUND), 1);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_ENGINE_SOUND), 1);
 
-  press(0);
+  hold_and_poll(0);
   run_duel_frame_steps();
   EXPECT_FALSE(duel.player[0].moving);
 }
@@ -170,15 +172,18 @@ TEST_F(DuelMovement, OneEngineStoppingSilencesBoth) {
   duel.player[1].moving = 1;
   draw_ship(0);
   draw_ship(1);
-  EXPECT_EQ(sounds_played(DAT_ENGINE_SOUND), 2) << "each player starts the engine";
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_ENGINE_SOUND), 2)
+      << "each player starts the engine";
   draw_ship(0);
   draw_ship(1);
-  EXPECT_EQ(sounds_played(DAT_ENGINE_SOUND), 2) << "a running engine is not started again";
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_ENGINE_SOUND), 2)
+      << "a running engine is not started again";
 
   duel.player[0].moving = 0;
   draw_ship(0);
   draw_ship(1);
-  EXPECT_EQ(sounds_stopped(DAT_ENGINE_SOUND), 1);
-  EXPECT_EQ(sounds_played(DAT_ENGINE_SOUND), 2) << "player 2 still thinks his engine runs";
+  EXPECT_EQ(count_stops(traced_since_mark(), DAT_ENGINE_SOUND), 1);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_ENGINE_SOUND), 2)
+      << "player 2 still thinks his engine runs";
   EXPECT_TRUE(duel.player[1].engine_on);
 }

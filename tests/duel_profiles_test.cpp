@@ -11,11 +11,13 @@
 #include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
-#include "pad_sequence.h"
+#include "pixels.h"
 #include "platform.h"
 #include "profile.h"
 #include "profile_support.h"
+#include "script_builder.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -95,15 +97,6 @@ bool text_is_transparent() {
   const int untouched = count_colour(paper, 0, 0, paper->w, paper->h, PAPER);
   destroy_bitmap(paper);
   return untouched == 32 * 32;
-}
-
-std::string at(unsigned long t, const std::string &command) {
-  return std::to_string(t) + " " + command + "\n";
-}
-
-// A push of a control, held for 50 ms.
-std::string push(unsigned long t, const char *controls) {
-  return at(t, std::string("hold ") + controls) + at(t + 50, "hold -");
 }
 
 // A ship's sprite drawn masked at play-area (x, y) of a shot.
@@ -244,14 +237,14 @@ TEST_F(DuelProfileTest, EditorValuesWrapAtBothEndsOfEveryRow) {
     const int16_t NORMAL_VALUES[] = {NORMAL.strength, NORMAL.health, NORMAL.shield, NORMAL.laser};
     const int16_t start = NORMAL_VALUES[c.row - 1];
     std::vector<pad_step> steps;
-    auto push = [&steps](unsigned control, int times) {
+    auto tap_times = [&steps](unsigned control, int times) {
       for (int i = 0; i < times; i++)
         for (const pad_step &s : taps({control})) steps.push_back(s);
     };
     for (int16_t step : {int16_t(-1), int16_t(+1)}) {
-      push(CTL_DOWN, c.row - 1);
-      push(step < 0 ? CTL_LEFT : CTL_RIGHT, step < 0 ? start - c.min + 1 : c.max - start + 1);
-      push(CTL_B, 1);
+      tap_times(CTL_DOWN, c.row - 1);
+      tap_times(step < 0 ? CTL_LEFT : CTL_RIGHT, step < 0 ? start - c.min + 1 : c.max - start + 1);
+      tap_times(CTL_B, 1);
     }
     play_then_hold(steps, CTL_X);
     ASSERT_TRUE(edit_duel_profiles());
@@ -327,7 +320,7 @@ bool shows_value_over(const char *shown, const char *old, int x, int y) {
   const int from = x + text_length(menu_font, shown), to = x + text_length(menu_font, old);
   const int top = y + PLAY_AREA_ROW, bottom = top + text_height(menu_font);
   return screen_shows(shown, x, y, MENU_ENTRY) &&
-         count_colour(screen, from, top, to, bottom, MENU_BACKGROUND) ==
+         count_colour(screen, from, top, to - from, bottom - top, MENU_BACKGROUND) ==
              (to - from) * (bottom - top);
 }
 
@@ -365,21 +358,20 @@ TEST(DuelProfileRun, LadenFromTwoCampaignSlotsIntoTheMatch) {
 
   unsigned long t = MAIN_MENU_TIME;
   std::string script = script_to_main_menu() + at(t, "shot menu-before.png") +
-                       push(t + 100, "down") + at(t + 300, "hold B") + at(t + 400, "hold -");
+                       tap_at(t + 100, "down") + tap_at(t + 300, "B");
   t += 600;
-  script += at(t, "hold B") + at(t + 100, "hold -");  // "LEVELS": "Level 1"
+  script += tap_at(t, "B");  // "LEVELS": "Level 1"
   t += 300;
-  for (int i = 1; i < MODE_LOAD; i++, t += 200) script += push(t, "down");
-  script += at(t, "hold B") + at(t + 100, "hold -");  // "SPIELMODUS": "Laden"
+  for (int i = 1; i < MODE_LOAD; i++, t += 200) script += tap_at(t, "down");
+  script += tap_at(t, "B");  // "SPIELMODUS": "Laden"
   t += 300;
-  script += push(t, "down") + at(t + 200, "hold B") + at(t + 300, "hold -");  // slot 2
+  script += tap_at(t, "down") + tap_at(t + 200, "B");  // slot 2
   t += 500;
-  for (int i = 1; i < 4; i++, t += 200) script += push(t, "down");
+  for (int i = 1; i < 4; i++, t += 200) script += tap_at(t, "down");
   // Slot 4 for player 2; B is let go at once, since it is also his "right".
-  script += at(t, "hold B") + at(t + 10, "hold -") + at(t + 10, "shot match.png");
+  script += hold_for(t, "B", 10) + at(t + 10, "shot match.png");
   t += 500;
-  script += at(t, "hold B,X,Y,A") + at(t + 100, "hold -") + at(t + 1000, "shot menu-after.png") +
-            at(t + 1100, "end");
+  script += tap_at(t, "B,X,Y,A") + at(t + 1000, "shot menu-after.png") + at(t + 1100, "end");
   ASSERT_EQ(run_zelox(dir, script), 0);
 
   BITMAP *match = load_shot(dir + "/match.png");

@@ -10,9 +10,13 @@
 #include "duel.h"
 #include "duel_support.h"
 #include "game_state.h"
+#include "pixels.h"
 #include "platform.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
+#include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -62,7 +66,7 @@ void both_bolts_about_to_hit() {
 // Players steered by the game's state: player 1 goes down to player 2's row
 // and turns right, player 2 turns left, and both hold their laser keys, so
 // that both lasers fire in the same frame once charged.
-unsigned both_lasers_at_once(unsigned) {
+unsigned both_lasers_at_once() {
   const duel_player &one = duel.player[0], &two = duel.player[1];
   unsigned held = CTL_RSHIFT | CTL_2;
   if (one.y < START_Y[1])
@@ -74,7 +78,7 @@ unsigned both_lasers_at_once(unsigned) {
 }
 
 // Player 1 lines up with player 2 and fires bolts at him; player 2 stands.
-unsigned player1_hunts(unsigned) {
+unsigned player1_hunts() {
   const duel_player &one = duel.player[0];
   if (one.y < START_Y[1]) return CTL_DOWN;
   return CTL_RIGHT | CTL_L;
@@ -98,7 +102,7 @@ TEST_F(DuelRound, BothDestroyedInOneFrameBothWinPlayer2ExplodesFirst) {
   EXPECT_EQ(explosion_order, (std::vector<int>{1, 0}));
   EXPECT_EQ(duel.player[0].round_wins, 1);
   EXPECT_EQ(duel.player[1].round_wins, 1);
-  EXPECT_EQ(sounds_played(DAT_EXPLOSION_SOUND), 1);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_EXPLOSION_SOUND), 1);
 }
 
 TEST_F(DuelRound, EndOfRoundShowsTheWinnerStillAndTheRoundMarks) {
@@ -137,49 +141,49 @@ TEST_F(DuelRound, MovingAndEngineCarryOverIntoTheNextRound) {
   duel.player[0].moving = 1;
   duel.player[0].engine_on = 1;
   ship2_down = 1;
-  press(CTL_RIGHT);
+  hold_and_poll(CTL_RIGHT);
   end_round();
   start_round();
   ASSERT_TRUE(duel_frame());
   sys_remove_int(duel_tick);
-  EXPECT_EQ(sounds_played(DAT_ENGINE_SOUND), 0) << "not started again";
-  EXPECT_EQ(sounds_stopped(DAT_ENGINE_SOUND), 0) << "never stopped";
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_ENGINE_SOUND), 0) << "not started again";
+  EXPECT_EQ(count_stops(traced_since_mark(), DAT_ENGINE_SOUND), 0) << "never stopped";
   EXPECT_TRUE(duel.player[0].moving);
   EXPECT_EQ(duel.player[0].x, START_X[0] + 1);
 }
 
 TEST_F(DuelRound, AbandonNeedsAllFourFaceButtons) {
   start_round();
-  press(CTL_B | CTL_X | CTL_Y);
+  hold_and_poll(CTL_B | CTL_X | CTL_Y);
   EXPECT_TRUE(duel_frame());
-  press(CTL_B | CTL_X | CTL_Y | CTL_A);
+  hold_and_poll(CTL_B | CTL_X | CTL_Y | CTL_A);
   EXPECT_FALSE(duel_frame());
 
   // In a match: gone after the first frame, with no round end.
   start_duel_test();
-  press(CTL_B | CTL_X | CTL_Y | CTL_A);
+  hold_and_poll(CTL_B | CTL_X | CTL_Y | CTL_A);
   unsigned long frames = sys_frames_presented();
   play_match();
   sys_remove_int(duel_tick);
   EXPECT_EQ(sys_frames_presented() - frames, 2u) << "the arena and one frame";
-  EXPECT_EQ(sounds_played(DAT_EXPLOSION_SOUND), 0);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_EXPLOSION_SOUND), 0);
   EXPECT_EQ(duel.player[0].round_wins + duel.player[1].round_wins, 0);
 }
 
 TEST_F(DuelRound, EveryRoundDrawnGivesPlayer2ThePicture) {
   apply_mode_preset(MODE_TECHNO);
-  platform_set_input_hook(both_lasers_at_once);
+  steer(both_lasers_at_once);
   duel.player[0].moving = 1;  // left from an earlier match
   duel.player[0].engine_on = 1;
   play_match();
   sys_remove_int(duel_tick);
   EXPECT_EQ(duel.player[0].round_wins, 5);
   EXPECT_EQ(duel.player[1].round_wins, 5);
-  EXPECT_EQ(sounds_played(DAT_EXPLOSION_SOUND), 5);
-  EXPECT_EQ(sounds_played(DAT_LASER_SOUND), 10);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_EXPLOSION_SOUND), 5);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_LASER_SOUND), 10);
   // Each round both engines start once (player 1 going down, player 2
   // turning); the match itself starts with both engines off.
-  EXPECT_EQ(sounds_played(DAT_ENGINE_SOUND), 10);
+  EXPECT_EQ(count_plays(traced_since_mark(), DAT_ENGINE_SOUND), 10);
   EXPECT_TRUE(
       same_pixels(dat_bitmap(DAT_WINNER2_PICTURE), 0, 0, screen, 0, PLAY_AREA_ROW, PLAY_W, PLAY_H));
 }
@@ -192,12 +196,12 @@ TEST_F(DuelRound, RoundsEndAfterOneHitInSuddenDeathAndFiveInNormal) {
   for (const auto &c : cases) {
     SetUp();
     apply_mode_preset(c.mode);
-    platform_set_input_hook(player1_hunts);
+    steer(player1_hunts);
     play_match();
     sys_remove_int(duel_tick);
     EXPECT_EQ(duel.player[0].round_wins, 5) << c.mode;
     EXPECT_EQ(duel.player[1].round_wins, 0) << c.mode;
-    EXPECT_EQ(sounds_played(DAT_HIT_SOUND), 5 * c.hits_per_round) << c.mode;
+    EXPECT_EQ(count_plays(traced_since_mark(), DAT_HIT_SOUND), 5 * c.hits_per_round) << c.mode;
     EXPECT_TRUE(same_pixels(dat_bitmap(DAT_WINNER1_PICTURE), 0, 0, screen, 0, PLAY_AREA_ROW, PLAY_W,
                             PLAY_H))
         << c.mode;

@@ -2,29 +2,19 @@
 // "SPIELMODUS" with its presets, and the ways back to "AUSWAHL".
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "data_index.h"
 #include "duel.h"
 #include "duel_support.h"
 #include "game_state.h"
+#include "pixels.h"
 #include "platform.h"
 #include "runner.h"
+#include "script_builder.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
-
-namespace {
-
-std::string at(unsigned long t, const std::string &command) {
-  return std::to_string(t) + " " + command + "\n";
-}
-
-std::string push(unsigned long t, const char *controls) {
-  return at(t, std::string("hold ") + controls) + at(t + 50, "hold -");
-}
-
-}  // namespace
 
 TEST(DuelSetup, PresetsSetBothPlayersAndOtherModesNothing) {
   const struct {
@@ -61,14 +51,8 @@ TEST(DuelSetup, ArenaMenuWaitsForReleaseShowsThePreviewAndPreparesTheMatch) {
   clear_to_color(blank_tile, 5);
   clear_to_color(blank_panel, 5);
   // B still held from "Mehrspieler", then two pushes down and B.
-  play_timeline({{0, CTL_B},
-                 {300, 0},
-                 {400, CTL_DOWN},
-                 {450, 0},
-                 {600, CTL_DOWN},
-                 {650, 0},
-                 {800, CTL_B},
-                 {850, 0}});
+  play_pad(
+      {{CTL_B, 300}, {0, 100}, {CTL_DOWN, 50}, {0, 150}, {CTL_DOWN, 50}, {0, 150}, {CTL_B, 50}});
   unsigned long start = sys_now_ms();
   ASSERT_TRUE(choose_arena());
   EXPECT_GE(sys_now_ms() - start, 800u) << "the B held on arrival confirmed nothing";
@@ -97,26 +81,22 @@ TEST(DuelSetup, WaysBackToTheMainMenu) {
     const char *name;
     std::string in_setup;  // from "LEVELS" on, starting at time 0 of the setup
   } cases[] = {
-      {"X in LEVELS", push(300, "down") + push(500, "X")},
-      {"X in SPIELMODUS", push(300, "B") + push(600, "down") + push(800, "X")},
-      {"Laden, then X",
-       push(300, "B") + push(600, "up") + push(800, "up") + push(1000, "B") + push(1300, "X")},
-      {"Benutzer, then X", push(300, "B") + push(600, "up") + push(800, "B") + push(1100, "X")},
+      {"X in LEVELS", tap_at(300, "down") + tap_at(500, "X")},
+      {"X in SPIELMODUS", tap_at(300, "B") + tap_at(600, "down") + tap_at(800, "X")},
+      {"Laden, then X", tap_at(300, "B") + tap_at(600, "up") + tap_at(800, "up") +
+                            tap_at(1000, "B") + tap_at(1300, "X")},
+      {"Benutzer, then X",
+       tap_at(300, "B") + tap_at(600, "up") + tap_at(800, "B") + tap_at(1100, "X")},
   };
   start_headless_game();  // Allegro, for reading the shots
   for (const auto &c : cases) {
     unsigned long t = MAIN_MENU_TIME, setup = t + 300;
     std::string script = script_to_main_menu() + at(t, "shot menu-before.png") +
-                         push(t + 100, "down") + at(setup, "hold B") + at(setup + 100, "hold -");
-    std::istringstream steps(c.in_setup);
-    for (std::string line; std::getline(steps, line);) {
-      size_t space = line.find(' ');
-      script += at(setup + 100 + std::stoul(line.substr(0, space)), line.substr(space + 1));
-    }
+                         tap_at(t + 100, "down") + tap_at(setup, "B") +
+                         later(setup + 100, c.in_setup);
     unsigned long back = setup + 2500;
-    script += at(back, "shot menu-after.png") + push(back + 100, "down") +
-              at(back + 300, "hold B") + at(back + 400, "hold -") +
-              at(back + 600, "shot levels.png") + at(back + 700, "end");
+    script += at(back, "shot menu-after.png") + tap_at(back + 100, "down") +
+              tap_at(back + 300, "B") + at(back + 600, "shot levels.png") + at(back + 700, "end");
     std::string dir = make_game_dir();
     ASSERT_EQ(run_zelox(dir, script), 0) << c.name;
     std::string before = read_file(dir + "/menu-before.png");

@@ -13,6 +13,7 @@
 #include "game_state.h"
 #include "platform.h"
 #include "runner.h"
+#include "test_pad.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(DuelTimer, RunningShieldGoesThirteenTenSevenFourOneOff) {
   EXPECT_EQ(shield_energy[0], 6) << "player 1's shield charged meanwhile";
 
   // It can be switched on again only once full, 16 ticks later.
-  press(CTL_1);
+  hold_and_poll(CTL_1);
   for (int tick = 1; tick <= 16; tick++) {
     switch_shield(1);
     EXPECT_EQ(shield_active[1], 0) << "after " << tick - 1 << " ticks";
@@ -72,7 +73,7 @@ TEST_F(DuelTimer, NothingChargesWithoutTheProfilesDevice) {
 
   start_duel_test();  // "Normal": neither device
   for (int tick = 0; tick < 20; tick++) duel_tick();
-  press(CTL_DEL | CTL_RSHIFT | CTL_1 | CTL_2);
+  hold_and_poll(CTL_DEL | CTL_RSHIFT | CTL_1 | CTL_2);
   int frames = static_cast<int>(sys_frames_presented());
   run_duel_frame_steps();
   EXPECT_EQ(static_cast<int>(sys_frames_presented()), frames) << "no laser shot";
@@ -119,7 +120,7 @@ TEST_F(DuelTimer, TickOnItsOwnThreadDuringPlay) {
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   int shots = 0;
   for (int frame = 0; shots < 20 && std::chrono::steady_clock::now() < give_up; frame++) {
-    press(patterns[(frame / 40) % 2]);
+    hold_and_poll(patterns[(frame / 40) % 2]);
     int16_t before = laser_charge[0];
     run_duel_frame_steps();
     if (laser_charge[0] < before) shots++;

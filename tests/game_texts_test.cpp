@@ -15,11 +15,11 @@
 
 #include "data_index.h"
 #include "game_state.h"
-#include "pad_sequence.h"
 #include "platform.h"
 #include "profile.h"
 #include "profile_support.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "game_dirs.h"
+#include "script_builder.h"
 #include "test_support.h"
+#include "trace_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -176,7 +178,7 @@ TEST(Install, InstalledCommandPlaysInThePlayersDataDirectory) {
     if (c.xdg_data_home)
       env.push_back(std::string("XDG_DATA_HOME=") +
                     (*c.xdg_data_home ? home + c.xdg_data_home : "relative/dir"));
-    write_file(here + "/script.txt", script_to_main_menu() + "14000 end\n");
+    write_file(here + "/script.txt", script_to_main_menu() + at(14000, "end"));
     ASSERT_EQ(run_in(here, dest + INSTALLED_COMMAND,
                      {"--headless", "--script", "script.txt", "--trace", "trace.txt"}, env),
               0)
@@ -185,7 +187,7 @@ TEST(Install, InstalledCommandPlaysInThePlayersDataDirectory) {
     EXPECT_EQ(read_file(player_dir + "/log.txt").rfind("Program started----\n", 0), 0u) << c.name;
     EXPECT_EQ(mode_of(player_dir), "700") << c.name;
     // The file names of the command line stay where the command was started.
-    EXPECT_GT(count_lines_with(read_file(here + "/trace.txt"), " frame "), 0) << c.name;
+    EXPECT_GT(frame_count(trace_of(here)), 0u) << c.name;
     std::vector<std::string> started_in;
     for (const auto &entry : fs::directory_iterator(here))
       started_in.push_back(entry.path().filename().string());
@@ -201,7 +203,7 @@ TEST(Install, InstalledCommandRefusesAPlayersDirectoryItCannotMake) {
   std::string dest = install_build();
   std::string home = make_game_dir();
   write_file(home + "/blocked", "a file where a directory should be\n");
-  write_file(home + "/script.txt", "0 end\n");
+  write_file(home + "/script.txt", at(0, "end"));
   int status = run_in(home, dest + INSTALLED_COMMAND, {"--headless", "--script", "script.txt"},
                       {"HOME=" + home, "XDG_DATA_HOME=" + home + "/blocked/data"});
   EXPECT_EQ(status, 1);

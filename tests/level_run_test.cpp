@@ -9,7 +9,6 @@
 //   ZELOX_RECORD_GOLDEN=1 build/tests/zelox_tests --gtest_filter='level_run_test.*'
 // and review the difference before committing it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -18,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "game_over_taps.h"
 #include "level_fixture.h"
-#include "run_options.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -99,9 +97,10 @@ TEST_F(level_run_test, level_1_plays_as_recorded) {
   uint32_t crc = 0;
   int pass = 0;
   bool campaign_over = false;
-  steer_answering_game_over();
+  unsigned planned = 0;  // the pilot's controls, chosen before each pass
+  steer_answering_game_over([&planned] { return planned; });
   while (!level_won() && pass < PASS_LIMIT) {
-    steered_controls() = pilot();
+    planned = pilot();
     pass++;
     campaign_over = !run_level_pass();
     crc = fold_state(crc);
@@ -138,56 +137,17 @@ TEST_F(level_run_test, level_1_plays_as_recorded) {
   EXPECT_FALSE(std::getline(got, got_line)) << "the run went on past the recording: " << got_line;
 }
 
-// The sounds of a pass, read from the run's trace. The trace can only be
-// opened when this process starts the game, as it does when ctest runs each
-// test case alone.
-class level_sound_test : public level_test {
- protected:
-  void SetUp() override {
-    if (!back_buffer) {
-      char path[] = "/tmp/zelox-level-trace-XXXXXX";
-      const int fd = mkstemp(path);
-      ASSERT_GE(fd, 0);
-      close(fd);
-      trace_path = path;
-      options.trace_path = trace_path;
-    }
-    level_test::SetUp();
-  }
-  void TearDown() override {
-    if (!trace_path.empty()) std::remove(trace_path.c_str());
-  }
-
-  // The sample events written since `from`, without their times.
-  std::vector<std::string> sample_events(size_t from) const {
-    std::fflush(nullptr);
-    std::istringstream in(read_file(trace_path).substr(from));
-    std::vector<std::string> events;
-    std::string line;
-    while (std::getline(in, line)) {
-      const size_t cut = line.find(' ');
-      const std::string event = line.substr(cut + 1);
-      if (event.rfind("play ", 0) == 0 || event.rfind("stop ", 0) == 0) events.push_back(event);
-    }
-    return events;
-  }
-  size_t trace_size() const {
-    std::fflush(nullptr);
-    return read_file(trace_path).size();
-  }
-
-  std::string trace_path;
-};
+// The sounds of a pass, read from the game's trace.
+using level_sound_test = level_test;
 
 TEST_F(level_sound_test, a_pass_plays_firing_kill_hit_and_refire_in_step_order) {
-  if (trace_path.empty()) GTEST_SKIP() << "the game was started without a trace in this process";
   place_enemy(ENEMY_PATROL, 300, 170);            // in the path of the new shot
   place_enemy(ENEMY_TRACKER, 100, 40, 300, 180);  // its shot hits the ship
   place_enemy(ENEMY_FALLER, 0, 198);              // leaves silently
   place_enemy(ENEMY_HOMER, 50, 180);              // vanishes silently
   place_enemy(ENEMY_FALLER, 310, 168);            // rams silently
   hold(CTL_B);
-  const size_t from = trace_size();
+  mark_trace();
   run_passes(1);
   const std::vector<std::string> want = {
       "play 72 255 127 1000 0",  // the ship fires
@@ -196,7 +156,7 @@ TEST_F(level_sound_test, a_pass_plays_firing_kill_hit_and_refire_in_step_order) 
       "play 36 255 127 1000 0",  // the tracker's shot hits the ship
       "play 72 255 127 1000 0",  // the tracker fires again
   };
-  EXPECT_EQ(sample_events(from), want);
+  EXPECT_EQ(sound_events(traced_since_mark()), want);
   EXPECT_EQ(mission_state.ship_energy, 50 - 10 - 30);
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "pad_sequence.h"
 #include "run_options.h"
 
 namespace {

@@ -22,7 +22,6 @@ class pace_test : public ::testing::TestWithParam<int> {
     period_ms = 1000u / static_cast<unsigned>(options.pace);
     sys_rest(1000);  // far from any deadline of an earlier test
   }
-  void TearDown() override { options.pace = DEFAULT_PACE; }
 
   // The virtual milliseconds each of `passes` pass rests take.
   std::vector<unsigned long> pass_lengths(int passes, unsigned long work_ms = 0) {

@@ -16,7 +16,9 @@
 #include "platform.h"
 #include "regular_file.h"
 #include "run_options.h"
+#include "script_builder.h"
 #include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -189,9 +191,9 @@ TEST_F(Settings, CommandLineWinsAndHeadlessRunsLeaveTheFileAlone) {
 
 TEST_F(Settings, TheGameStartsDespiteABadLine) {
   write_file(dir_ + "/zelox.cfg", "scale = 2\nscale = 0\n");
-  ASSERT_EQ(run_zelox(dir_, script_to_main_menu() + "14000 end\n", "--config zelox.cfg"), 0);
+  ASSERT_EQ(run_zelox(dir_, script_to_main_menu() + at(14000, "end"), "--config zelox.cfg"), 0);
   EXPECT_NE(read_file(dir_ + "/stderr.txt").find("zelox.cfg:2: "), std::string::npos);
-  EXPECT_GT(count_lines_with(read_file(dir_ + "/trace.txt"), " frame "), 0);
+  EXPECT_GT(frame_count(trace_of(dir_)), 0u);
 }
 
 TEST_F(Settings, OnlyARegularFileOfAtMostAMegabyteIsRead) {
@@ -199,7 +201,7 @@ TEST_F(Settings, OnlyARegularFileOfAtMostAMegabyteIsRead) {
     SCOPED_TRACE(c.name);
     std::string dir = make_game_dir();
     make_odd_file(dir + "/odd.cfg", c.kind, TEXT_FILE_LIMIT + 1);
-    int status = run_zelox(dir, script_to_main_menu() + "14000 end\n", "--config odd.cfg",
+    int status = run_zelox(dir, script_to_main_menu() + at(14000, "end"), "--config odd.cfg",
                            KILL_AFTER_A_MINUTE);
     expect_refusal(dir, status, 2, {"cannot read the settings odd.cfg: ", c.message});
     EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";

@@ -63,6 +63,7 @@ TEST(PaletteCycling, StepsEveryEleventhFrameAndTheCountCarriesOver) {
   start_headless_game();
   mark_palette();
   cycle_init();
+  cycle_tick = 0;  // as at start-up: no frame counted yet
   cycle_enabled = 1;
   for (int frame = 1; frame <= 10; frame++) present_frame();
   EXPECT_EQ(source_of(255), -1) << "no step before the 11th frame";

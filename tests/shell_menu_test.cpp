@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
+#include "script_builder.h"
 #include "shell.h"
 #include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -28,27 +29,18 @@ int highlighted_entry(const std::string &png) {
   return found;
 }
 
-// A push of the stick at time t, held for 50 ms.
-std::string push(unsigned long t, const char *direction) {
-  return std::to_string(t) + " hold " + direction + "\n" + std::to_string(t + 50) + " hold -\n";
-}
-
-std::string at(unsigned long t, const std::string &command) {
-  return std::to_string(t) + " " + command + "\n";
-}
-
 }  // namespace
 
 TEST(MainMenu, CursorWrapsAroundBothWays) {
   start_headless_game();
   std::string dir = make_game_dir();
   unsigned long t = MAIN_MENU_TIME;
-  std::string script = script_to_main_menu() + at(t, "shot start.png") + push(t + 100, "up") +
-                       at(t + 300, "shot up.png") + push(t + 400, "down") + push(t + 600, "down") +
-                       at(t + 800, "shot down2.png") + push(t + 900, "down") +
-                       push(t + 1100, "down") + at(t + 1300, "shot down4.png") +
-                       push(t + 1400, "up,left") + at(t + 1600, "shot diagonal.png") +
-                       at(t + 1700, "end");
+  std::string script = script_to_main_menu() + at(t, "shot start.png") + tap_at(t + 100, "up") +
+                       at(t + 300, "shot up.png") + tap_at(t + 400, "down") +
+                       tap_at(t + 600, "down") + at(t + 800, "shot down2.png") +
+                       tap_at(t + 900, "down") + tap_at(t + 1100, "down") +
+                       at(t + 1300, "shot down4.png") + tap_at(t + 1400, "up,left") +
+                       at(t + 1600, "shot diagonal.png") + at(t + 1700, "end");
   ASSERT_EQ(run_zelox(dir, script), 0);
   EXPECT_EQ(highlighted_entry(dir + "/start.png"), 1);
   EXPECT_EQ(highlighted_entry(dir + "/up.png"), 3) << "up on the first entry wraps to Ende";
@@ -61,17 +53,13 @@ TEST(MainMenu, ButtonHeldOnArrivalKeepsThePictureUntilReleased) {
   std::string dir = make_game_dir();
   // B passes the title and stays held through the fade-out.
   std::string script =
-      "0 hold -\n5100 hold B\n5200 hold -\n11000 hold B\n16000 hold -\n17000 end\n";
+      at(0, "hold -") + tap_at(5100, "B") + hold_for(11000, "B", 5000) + at(17000, "end");
   ASSERT_EQ(run_zelox(dir, script), 0);
-  std::string trace = read_file(dir + "/trace.txt");
   // Frame 1 is the title; the menu's frames begin only after the release.
-  std::istringstream in(trace);
-  std::string line;
-  long second_frame = -1;
-  while (std::getline(in, line))
-    if (line.find(" frame 2 ") != std::string::npos) second_frame = std::stol(line);
-  EXPECT_GE(second_frame, 16000);
-  EXPECT_LE(second_frame, 16020);
+  const std::vector<unsigned long> frames = times_of(trace_of(dir), is_frame);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_GE(frames[1], 16000u);
+  EXPECT_LE(frames[1], 16020u);
 }
 
 TEST(MainMenu, ButtonMustStillBeHeldWhenTheStickIsLetGo) {
@@ -81,13 +69,9 @@ TEST(MainMenu, ButtonMustStillBeHeldWhenTheStickIsLetGo) {
     bool chooses_end;
   } cases[] = {
       {"B held through the push confirms where the push went",
-       at(MAIN_MENU_TIME, "hold up,B") + at(MAIN_MENU_TIME + 100, "hold B") +
-           at(MAIN_MENU_TIME + 200, "hold -"),
-       true},
+       at(MAIN_MENU_TIME, "hold up,B") + hold_for(MAIN_MENU_TIME + 100, "B", 100), true},
       {"B let go before the stick confirms nothing",
-       at(MAIN_MENU_TIME, "hold up,B") + at(MAIN_MENU_TIME + 100, "hold up") +
-           at(MAIN_MENU_TIME + 200, "hold -"),
-       false},
+       at(MAIN_MENU_TIME, "hold up,B") + hold_for(MAIN_MENU_TIME + 100, "up", 100), false},
   };
   for (const auto &c : cases) {
     std::string dir = make_game_dir();
@@ -95,9 +79,7 @@ TEST(MainMenu, ButtonMustStillBeHeldWhenTheStickIsLetGo) {
                         "ZELOX_MENU_PROGRAM=/nonexistent/menu"),
               0)
         << c.name;
-    EXPECT_EQ(count_lines_with(read_file(dir + "/trace.txt"), " exec /nonexistent/menu"),
-              c.chooses_end ? 1 : 0)
-        << c.name;
+    EXPECT_EQ(count_execs(trace_of(dir), "/nonexistent/menu"), c.chooses_end ? 1 : 0) << c.name;
   }
 }
 
@@ -108,11 +90,11 @@ TEST(MainMenu, EndStartsTheMenuProgramInItsDirectory) {
   write_file(program, "#!/bin/sh\necho \"$0|$#|$(pwd)\" > '" + dir + "/menu-ran.txt'\n");
   ASSERT_EQ(std::system(("chmod +x '" + program + "'").c_str()), 0);
   std::string script =
-      script_to_main_menu() + push(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B");
+      script_to_main_menu() + tap_at(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B");
   int status = run_zelox(dir, script, "", "ZELOX_MENU_PROGRAM='" + program + "'");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file(dir + "/menu-ran.txt"), program + "|0|" + dir + "/menu\n");
-  EXPECT_EQ(count_lines_with(read_file(dir + "/trace.txt"), " exec " + program), 1);
+  EXPECT_EQ(count_execs(trace_of(dir), program), 1);
 }
 
 TEST(MainMenu, EndStartsAMenuProgramGivenRelativeToTheWorkingDirectory) {
@@ -121,7 +103,7 @@ TEST(MainMenu, EndStartsAMenuProgramGivenRelativeToTheWorkingDirectory) {
   write_file(dir + "/sub/prog", "#!/bin/sh\necho \"$0|$(pwd)\" > '" + dir + "/menu-ran.txt'\n");
   ASSERT_EQ(std::system(("chmod +x '" + dir + "/sub/prog'").c_str()), 0);
   std::string script =
-      script_to_main_menu() + push(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B");
+      script_to_main_menu() + tap_at(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B");
   EXPECT_EQ(run_zelox(dir, script, "", "ZELOX_MENU_PROGRAM=sub/prog"), 0);
   EXPECT_EQ(read_file(dir + "/menu-ran.txt"), dir + "/sub/prog|" + dir + "/sub\n");
 }
@@ -129,10 +111,10 @@ TEST(MainMenu, EndStartsAMenuProgramGivenRelativeToTheWorkingDirectory) {
 TEST(MainMenu, EndWithoutAMenuProgramLeavesWithStatusZero) {
   std::string dir = make_game_dir();
   std::string script =
-      script_to_main_menu() + push(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B") +
+      script_to_main_menu() + tap_at(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B") +
       at(MAIN_MENU_TIME + 30000, "shot still-running.png") + at(MAIN_MENU_TIME + 60000, "end");
   EXPECT_EQ(run_zelox(dir, script, "", "ZELOX_MENU_PROGRAM=/nonexistent/gp2xmenu"), 0);
-  EXPECT_EQ(count_lines_with(read_file(dir + "/trace.txt"), " exec /nonexistent/gp2xmenu"), 1);
+  EXPECT_EQ(count_execs(trace_of(dir), "/nonexistent/gp2xmenu"), 1);
   EXPECT_EQ(read_file(dir + "/still-running.png"), "") << "the game must have ended at once";
   EXPECT_NE(read_file(dir + "/stderr.txt")
                 .find("cannot start the menu program /nonexistent/gp2xmenu: No such file"),

@@ -4,21 +4,22 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "script_builder.h"
 #include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
 
-// The time of the first trace line containing word, or -1.
-long first_time_of(const std::string &trace, const std::string &word) {
-  std::istringstream in(trace);
-  std::string line;
-  while (std::getline(in, line))
-    if (line.find(word) != std::string::npos) return std::stol(line);
-  return -1;
+// The time of the first event that passes `test`, or -1.
+long first_time_of(const trace_events &t, const event_test &test) {
+  const std::vector<unsigned long> times = times_of(t, test);
+  return times.empty() ? -1 : static_cast<long>(times.front());
 }
+
+const std::string FULL_START = script_to_main_menu() + at(14000, "end");
 
 // The prompt sequence blacks the palette 2 s after the first prompt passes.
 constexpr long BLACKOUT_AFTER_PROMPT_MS = 2000;
@@ -27,7 +28,7 @@ constexpr long BLACKOUT_AFTER_PROMPT_MS = 2000;
 
 TEST(StartUp, LogHoldsTheTenLinesOfAFullStart) {
   std::string dir = make_game_dir();
-  ASSERT_EQ(run_zelox(dir, script_to_main_menu() + "14000 end\n"), 0);
+  ASSERT_EQ(run_zelox(dir, FULL_START), 0);
   EXPECT_EQ(read_file(dir + "/log.txt"),
             "Program started----\n"
             " Initializing Allegro...\n"
@@ -44,19 +45,21 @@ TEST(StartUp, LogHoldsTheTenLinesOfAFullStart) {
 TEST(StartUp, PromptNeedsAFreshPressOfAButton) {
   const struct {
     const char *name;
-    const char *script;
+    std::string script;
     long passes_at;  // when the prompt passes, -1 never (within the run)
   } cases[] = {
-      {"a press passes", "0 hold -\n5100 hold B\n5200 hold -\n12000 end\n", 5100},
+      {"a press passes", at(0, "hold -") + tap_at(5100, "B") + at(12000, "end"), 5100},
       {"a button held from before waits for its release",
-       "0 hold A\n6000 hold -\n6500 hold X\n6600 hold -\n12000 end\n", 6500},
-      {"the stick is no button", "0 hold -\n5100 hold up,left\n9000 hold -\n12000 end\n", -1},
-      {"the stick click is a button", "0 hold -\n5100 hold Click\n5200 hold -\n12000 end\n", 5100},
+       hold_for(0, "A", 6000) + tap_at(6500, "X") + at(12000, "end"), 6500},
+      {"the stick is no button",
+       at(0, "hold -") + hold_for(5100, "up,left", 3900) + at(12000, "end"), -1},
+      {"the stick click is a button", at(0, "hold -") + tap_at(5100, "Click") + at(12000, "end"),
+       5100},
   };
   for (const auto &c : cases) {
     std::string dir = make_game_dir();
     ASSERT_EQ(run_zelox(dir, c.script), 0) << c.name;
-    long blackout = first_time_of(read_file(dir + "/trace.txt"), " palette ");
+    long blackout = first_time_of(trace_of(dir), is_palette);
     if (c.passes_at < 0) {
       EXPECT_EQ(blackout, -1) << c.name;
     } else {
@@ -68,14 +71,14 @@ TEST(StartUp, PromptNeedsAFreshPressOfAButton) {
 
 TEST(StartUp, TitleIsPresentedWhileThePaletteIsBlack) {
   std::string dir = make_game_dir();
-  ASSERT_EQ(run_zelox(dir, script_to_main_menu() + "14000 end\n"), 0);
-  std::string trace = read_file(dir + "/trace.txt");
-  long blackout = first_time_of(trace, " palette ");
-  long first_frame = first_time_of(trace, " frame 1 ");
+  ASSERT_EQ(run_zelox(dir, FULL_START), 0);
+  const trace_events trace = trace_of(dir);
+  long blackout = first_time_of(trace, is_palette);
+  long first_frame = first_time_of(trace, is_frame);
   ASSERT_GT(blackout, 0);
   EXPECT_GE(first_frame, blackout + 1000) << "the title comes after a second of black";
   // The fade-in's palettes follow the frame; the first of them is still black.
-  EXPECT_GT(count_lines_with(trace, " palette "), 60);
+  EXPECT_GT(count_events(trace, is_palette), 60);
 }
 
 TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
@@ -100,7 +103,7 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
     std::string path = dir + "/" + c.file;
     std::remove(path.c_str());
     write_file(path, c.content);
-    int status = run_zelox(dir, "0 hold -\n60000 end\n");
+    int status = run_zelox(dir, at(0, "hold -") + at(60000, "end"));
     EXPECT_NE(status, 0) << c.name;
     EXPECT_NE(read_file(dir + "/stderr.txt").find(c.message), std::string::npos)
         << c.name << ": " << read_file(dir + "/stderr.txt");
@@ -113,7 +116,7 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
 TEST(StartUp, FailedWritesOfTheLogAndTheTraceAreReportedOnce) {
   std::string dir = make_game_dir();
   ASSERT_EQ(symlink("/dev/full", (dir + "/log.txt").c_str()), 0);  // every write fails
-  int status = run_zelox(dir, script_to_main_menu() + "14000 end\n", "--trace /dev/full");
+  int status = run_zelox(dir, FULL_START, "--trace /dev/full");
   EXPECT_EQ(status, 0) << "the game goes on without them";
   std::string err = read_file(dir + "/stderr.txt");
   EXPECT_EQ(count_lines_with(err, "zelox: cannot write log.txt: No space left on device"), 1)

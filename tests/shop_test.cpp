@@ -10,12 +10,13 @@
 
 #include "data_index.h"
 #include "game_state.h"
-#include "pad_sequence.h"
+#include "pixels.h"
 #include "platform.h"
 #include "profile.h"
 #include "profile_support.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -157,23 +158,22 @@ TEST_F(ShopTest, ScreenWipesLostDigitsAndShowsTheRows) {
 
   constexpr int GLYPH = 8;  // cells of Allegro's built-in font
   constexpr int SCORE_Y = 5;
-  EXPECT_GT(count_colour(back_buffer, 0, SCORE_Y, GLYPH, SCORE_Y + GLYPH, MENU_CURSOR), 0)
+  EXPECT_GT(count_colour(back_buffer, 0, SCORE_Y, GLYPH, GLYPH, MENU_CURSOR), 0)
       << "the 0 is missing";
-  EXPECT_EQ(count_colour(back_buffer, GLYPH, SCORE_Y, 12 * GLYPH, SCORE_Y + GLYPH, 0),
-            11 * GLYPH * GLYPH)
+  EXPECT_EQ(count_colour(back_buffer, GLYPH, SCORE_Y, 11 * GLYPH, GLYPH, 0), 11 * GLYPH * GLYPH)
       << "old digits or other text left in the points' field";
 
   const int rows = std::min(text_height(dat_font(DAT_MENU_FONT)), 30);
   EXPECT_EQ(getpixel(back_buffer, PLAY_W - 1, PLAY_H - 1), 0);
-  EXPECT_NEAR(colour_midpoint(back_buffer, 10 + GLYPH, 10 + rows, MENU_TITLE), 160, 1);
+  EXPECT_NEAR(colour_midpoint(back_buffer, 10 + GLYPH, rows - GLYPH, MENU_TITLE), 160, 1);
   for (int y : {80, 110}) {
     SCOPED_TRACE(y);
-    EXPECT_GT(count_colour(back_buffer, 70, y, 110, y + rows, MENU_TITLE), 0) << "value";
-    EXPECT_GT(count_colour(back_buffer, 240, y, PLAY_W, y + rows, MENU_TITLE), 0) << "price";
-    EXPECT_GT(count_colour(back_buffer, 110, y, 240, y + rows, MENU_ENTRY), 0) << "label";
-    EXPECT_EQ(count_colour(back_buffer, 110, y, 240, y + rows, MENU_CURSOR), 0) << "cursor";
+    EXPECT_GT(count_colour(back_buffer, 70, y, 40, rows, MENU_TITLE), 0) << "value";
+    EXPECT_GT(count_colour(back_buffer, 240, y, PLAY_W - 240, rows, MENU_TITLE), 0) << "price";
+    EXPECT_GT(count_colour(back_buffer, 110, y, 130, rows, MENU_ENTRY), 0) << "label";
+    EXPECT_EQ(count_colour(back_buffer, 110, y, 130, rows, MENU_CURSOR), 0) << "cursor";
   }
-  EXPECT_GT(count_colour(back_buffer, 110, 170, PLAY_W, 170 + rows, MENU_CURSOR), 0);
+  EXPECT_GT(count_colour(back_buffer, 110, 170, PLAY_W - 110, rows, MENU_CURSOR), 0);
 }
 
 }  // namespace

@@ -18,14 +18,15 @@
 #include "as_player.h"
 #include "data_index.h"
 #include "game_state.h"
-#include "pad_sequence.h"
+#include "pixels.h"
 #include "platform.h"
 #include "profile.h"
 #include "profile_support.h"
-#include "run_options.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -145,17 +146,17 @@ TEST_F(SlotTest, NewGameMenuDrawsTitleCentredAndTheCursorEntryHighlighted) {
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(i + 1);
     int y = entry_y[i];
-    int cursor = count_colour(back_buffer, 110, y, PLAY_W, y + rows, MENU_CURSOR);
-    int entry = count_colour(back_buffer, 110, y, PLAY_W, y + rows, MENU_ENTRY);
+    int cursor = count_colour(back_buffer, 110, y, PLAY_W - 110, rows, MENU_CURSOR);
+    int entry = count_colour(back_buffer, 110, y, PLAY_W - 110, rows, MENU_ENTRY);
     if (i == 1) {
       EXPECT_GT(cursor, 0);
     } else {
       EXPECT_EQ(cursor, 0);
       EXPECT_GT(entry, 0);
     }
-    EXPECT_EQ(count_colour(back_buffer, 0, y, 110, y + rows, MENU_ENTRY), 0) << "left of x 110";
+    EXPECT_EQ(count_colour(back_buffer, 0, y, 110, rows, MENU_ENTRY), 0) << "left of x 110";
   }
-  int title_mid = colour_midpoint(back_buffer, 5, 5 + rows, MENU_TITLE);
+  int title_mid = colour_midpoint(back_buffer, 5, rows, MENU_TITLE);
   EXPECT_NEAR(title_mid, 160, 1);
 }
 
@@ -257,17 +258,10 @@ TEST_F(SlotTest, SaveIntoAReadOnlyDirectoryFails) {
   chmod(locked.c_str(), 0755);
 }
 
-TEST(SlotSoundTest, DeleteSlotRemovesOnlyThatFileAndAlwaysPlaysTheSound) {
-  std::string dir = make_game_dir();
-  std::string trace = dir + "/trace.txt";
-  options.trace_path = trace;
-  start_headless_game();
-  if (access(trace.c_str(), F_OK) != 0)
-    GTEST_SKIP() << "the game was started before the trace was asked for; run it alone";
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+TEST_F(SlotTest, DeleteSlotRemovesOnlyThatFileAndAlwaysPlaysTheSound) {
   for (const char *name : {"slot1.dat", "slot2.dat", "slot6.dat"}) write_file(name, "x");
-
-  const std::string sound = " play 19 255 127 1000 0";
+  mark_trace();
+  const std::vector<std::string> sound = {"play 19 255 127 1000 0"};
   struct delete_case {
     int n;
     std::set<std::string> left;
@@ -277,12 +271,11 @@ TEST(SlotSoundTest, DeleteSlotRemovesOnlyThatFileAndAlwaysPlaysTheSound) {
       {1, {"slot2.dat", "slot6.dat"}},  // the same slot, now without a file
       {6, {"slot2.dat", "slot6.dat"}},  // no such slot
   };
-  int plays = 0;
   for (const delete_case &c : cases) {
     SCOPED_TRACE(c.n);
     delete_slot(c.n);
-    std::fflush(nullptr);
-    EXPECT_EQ(count_lines_with(read_file(trace), sound), ++plays);
+    EXPECT_EQ(sound_events(traced_since_mark()), sound) << "the delete sample, at full volume";
+    mark_trace();
     EXPECT_EQ(slot_entries(dir), c.left);
   }
 }

@@ -22,7 +22,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "data_index.h"
 #include "platform.h"
@@ -52,64 +51,27 @@ struct menu_frames {
   std::string main_menu[3], levels[3], modes[3];
 };
 
-std::string press_at(unsigned long t, const char *controls) {
-  return std::to_string(t) + " hold " + controls + "\n" + std::to_string(t + 100) + " hold -\n";
-}
-
-// The last frame CRC at or before time t.
-std::string frame_at(const std::vector<trace_event> &trace, unsigned long t) {
-  std::string crc;
-  for (const trace_event &e : trace)
-    if (e.what == "frame" && e.time <= t) crc = e.args.substr(e.args.find(' ') + 1);
-  return crc;
-}
-
 menu_frames headless_menu_frames() {
-  // From the main menu on, a step every 500 ms: the cursor down four times
+  // From the main menu on, a tap every 500 ms: the cursor down four times
   // (to "Mehrspieler"), "B"; down three times (back to "Level 1"), "B";
   // down twice ("Techno").
-  const char *steps[] = {"down", "down", "down", "down", "B",   "down",
-                         "down", "down", "B",    "down", "down"};
-  const unsigned long step_ms = 500;
-  std::string script = script_to_main_menu();
-  int k = 0;
-  for (const char *controls : steps) script += press_at(MAIN_MENU_TIME + step_ms * ++k, controls);
-  script += std::to_string(MAIN_MENU_TIME + step_ms * (k + 1)) + " end\n";
-  const std::string dir = make_game_dir();
-  EXPECT_EQ(run_zelox(dir, script), 0);
-  const std::vector<trace_event> trace = read_trace(read_file(dir + "/trace.txt"));
-  // The screen after step k (0: before the first), just before step k + 1.
-  auto after = [&](int step) {
-    return frame_at(trace, MAIN_MENU_TIME + step_ms * (step + 1) - 50);
-  };
+  const std::vector<std::string> shown = headless_frames_after(
+      {"down", "down", "down", "down", "B", "down", "down", "down", "B", "down", "down"}, 500);
   menu_frames f;
+  if (shown.size() < 12) return f;
   for (int i = 0; i < 3; i++) {
-    f.main_menu[i] = after(i);
-    f.levels[i] = after(5 + i);
-    f.modes[i] = after(9 + i);
+    f.main_menu[i] = shown[i];
+    f.levels[i] = shown[5 + i];
+    f.modes[i] = shown[9 + i];
   }
   return f;
 }
 
-std::string last_crc(const std::vector<trace_event> &trace) {
-  std::vector<std::string> crcs = frame_crcs(trace);
-  return crcs.empty() ? "" : crcs.back();
-}
-
-auto shows = [](const std::string &crc) {
-  return [crc](const std::vector<trace_event> &t) { return last_crc(t) == crc; };
-};
-
 auto shows_one_of = [](const std::string *crcs, int count) {
-  return [crcs, count](const std::vector<trace_event> &t) {
-    return std::find(crcs, crcs + count, last_crc(t)) != crcs + count;
+  return [crcs, count](const trace_events &t) {
+    return std::find(crcs, crcs + count, last_frame_crc(t)) != crcs + count;
   };
 };
-
-int count_plays(const std::vector<trace_event> &trace, int sample) {
-  return static_cast<int>(std::count_if(
-      trace.begin(), trace.end(), [sample](const trace_event &e) { return plays(e, sample); }));
-}
 
 // ---- The window's picture ---------------------------------------------------------------
 
@@ -132,12 +94,11 @@ std::string middle_of(const std::string &rgb, const window_facts &f) {
 }
 
 // The time of the first frame after the trace's frames of a menu.
-unsigned long first_frame_after(const std::vector<trace_event> &trace,
-                                const std::set<std::string> &menu) {
+unsigned long first_frame_after(const trace_events &trace, const std::set<std::string> &menu) {
   bool in_menu = false;
   for (const trace_event &e : trace) {
-    if (e.what != "frame") continue;
-    const bool of_menu = menu.count(e.args.substr(e.args.find(' ') + 1)) > 0;
+    if (!is_frame(e)) continue;
+    const bool of_menu = menu.count(frame_crc(e)) > 0;
     if (in_menu && !of_menu) return e.time;
     in_menu |= of_menu;
   }
@@ -176,17 +137,16 @@ class damage_watch {
   Damage damage_ = 0;
 };
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 using wall_clock = std::chrono::steady_clock;
 
-bool in_main_menu(const std::vector<trace_event> &t) { return frame_count(t) >= 2; }
+bool in_main_menu(const trace_events &t) { return frame_count(t) >= 2; }
 
 }  // namespace
 
 TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
   start_headless_game();  // for the palette the window must show
   const menu_frames reference = headless_menu_frames();
+  ASSERT_FALSE(reference.modes[2].empty()) << "the headless game's reference run failed";
   x_server x(DESKTOP_W, DESKTOP_H);
   ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
   window_game game(x, make_game_dir(), {});
@@ -233,7 +193,7 @@ TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
   ASSERT_TRUE(game.tap_until("Down", shows(reference.modes[2])));
   const std::set<std::string> mode_frames(reference.modes, reference.modes + 3);
   ASSERT_TRUE(game.tap_until(
-      "space", [&](const std::vector<trace_event> &t) { return !mode_frames.count(last_crc(t)); }));
+      "space", [&](const trace_events &t) { return !mode_frames.count(last_frame_crc(t)); }));
   const unsigned long duel_start = first_frame_after(game.trace(), mode_frames);
   const auto duel_start_wall = wall_clock::now();
 
@@ -242,20 +202,15 @@ TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
   for (const char *k : duel_keys) game.key_down(k);
 
   // A pause: nothing runs, the marker shows, P goes on.
-  ASSERT_TRUE(game.wait_for([&](const std::vector<trace_event> &t) {
+  ASSERT_TRUE(game.wait_for([&](const trace_events &t) {
     return !t.empty() && t.back().time > duel_start + DUEL_CHARGE_MS / 4;
   }));
   game.tap("p");
-  ASSERT_TRUE(game.wait_for([&](const std::vector<trace_event> &) {
-    const size_t before = game.trace().size();
-    sleep_ms(PAUSE_LOOK_MS);
-    return game.trace().size() == before;
-  })) << "the game did not stand still";
+  ASSERT_TRUE(game.wait_standing_still(PAUSE_LOOK_MS)) << "the game did not stand still";
   const std::string paused = game.grab();
   const size_t frames_paused = frame_count(game.trace());
   game.tap("p");
-  ASSERT_TRUE(game.wait_for(
-      [&](const std::vector<trace_event> &t) { return frame_count(t) > frames_paused + 1; }));
+  ASSERT_TRUE(game.wait_for(frames_past(frames_paused + 1)));
   // The marker stood in the middle of the frozen picture and has gone; the
   // duel's middle does not change while nobody moves.
   const std::string running = game.grab();
@@ -263,7 +218,7 @@ TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
 
   // The lasers charge on Allegro's timer thread in 16 s of play, the pause
   // not counted, and fire.
-  ASSERT_TRUE(game.wait_for([](const std::vector<trace_event> &t) {
+  ASSERT_TRUE(game.wait_for([](const trace_events &t) {
     return count_plays(t, DAT_LASER_SOUND) >= 2;
   })) << "both lasers charge in 16 s of the timer";
   const auto wall_ms =
@@ -335,14 +290,6 @@ TEST(Window, OnASmallDesktopWithAWindowManager) {
   EXPECT_EQ(big.wait_exit(), 0);
 
   // Another window takes the focus: the game pauses until P.
-  auto stands_still = [&](const std::vector<trace_event> &) {
-    const size_t before = game.trace().size();
-    sleep_ms(PAUSE_LOOK_MS);
-    return game.trace().size() == before;
-  };
-  auto runs_again = [&](size_t frames) {
-    return [frames](const std::vector<trace_event> &t) { return frame_count(t) > frames; };
-  };
   const std::string display = "DISPLAY=" + x.name() + " ";
   // (It goes with the X server at the end.)
   ASSERT_EQ(std::system((display + "xmessage -geometry +0+0 other 2>/dev/null &").c_str()), 0);
@@ -350,21 +297,21 @@ TEST(Window, OnASmallDesktopWithAWindowManager) {
                                    ">/dev/null 2>&1")
                             .c_str()),
             0);
-  EXPECT_TRUE(game.wait_for(stands_still)) << "paused when the focus went";
+  EXPECT_TRUE(game.wait_standing_still(PAUSE_LOOK_MS)) << "paused when the focus went";
   ASSERT_EQ(std::system((display + "xdotool windowactivate --sync " +
                          std::to_string(game.window()) + " >/dev/null 2>&1")
                             .c_str()),
             0);
   size_t frames = frame_count(game.trace());
   game.tap("p");
-  EXPECT_TRUE(game.wait_for(runs_again(frames)));
+  EXPECT_TRUE(game.wait_for(frames_past(frames)));
 
   // Minimised: paused too.
   ASSERT_EQ(std::system((display + "xdotool windowminimize --sync " +
                          std::to_string(game.window()) + " >/dev/null 2>&1")
                             .c_str()),
             0);
-  EXPECT_TRUE(game.wait_for(stands_still)) << "paused when minimised";
+  EXPECT_TRUE(game.wait_standing_still(PAUSE_LOOK_MS)) << "paused when minimised";
   game.close();
   EXPECT_EQ(game.wait_exit(), 0);
 
@@ -372,25 +319,18 @@ TEST(Window, OnASmallDesktopWithAWindowManager) {
   window_game fullscreen(x, make_game_dir(), {"--fullscreen"});
   ASSERT_NE(fullscreen.window(), 0u);
   ASSERT_TRUE(fullscreen.tap_until("Tab", in_main_menu));
-  auto size_becomes = [&](int width, int height) {
-    for (int tries = 0; tries < 500; tries++) {
-      window_facts f = fullscreen.facts();
-      if (f.width == width && f.height == height) return true;
-      sleep_ms(20);
-    }
-    return false;
-  };
-  EXPECT_TRUE(size_becomes(SMALL_W, SMALL_H));
+  EXPECT_TRUE(fullscreen.wait_for_size(SMALL_W, SMALL_H));
   EXPECT_EQ(fullscreen.facts().x, 0);
   EXPECT_EQ(fullscreen.facts().y, 0);
   fullscreen.tap("F11");
-  EXPECT_TRUE(size_becomes(SCREEN_W_PIXELS * SMALL_SCALE, SCREEN_H_PIXELS * SMALL_SCALE));
+  EXPECT_TRUE(
+      fullscreen.wait_for_size(SCREEN_W_PIXELS * SMALL_SCALE, SCREEN_H_PIXELS * SMALL_SCALE));
   fullscreen.key_down("Alt_L");
   fullscreen.tap("Return");
   fullscreen.key_up("Alt_L");
-  EXPECT_TRUE(size_becomes(SMALL_W, SMALL_H));
+  EXPECT_TRUE(fullscreen.wait_for_size(SMALL_W, SMALL_H));
   frames = frame_count(fullscreen.trace());
-  EXPECT_TRUE(fullscreen.wait_for(runs_again(frames))) << "the game runs on after switching";
+  EXPECT_TRUE(fullscreen.wait_for(frames_past(frames))) << "the game runs on after switching";
   fullscreen.close();
   EXPECT_EQ(fullscreen.wait_exit(), 0);
 }

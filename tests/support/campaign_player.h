@@ -1,32 +1,36 @@
-// A player for whole stretches of the campaign, run in-process from the
-// pad's input hook: it reads the game state on every poll to see which
-// screen is up, works the menus with taps, lets the pilot fly the levels,
-// leaves the shop at once and speeds through the credits with "L".
+// A player for whole stretches of the campaign, run in-process as the pad's
+// steering (test_pad.h): it reads the game state on every poll to see which
+// screen is up, and never the clock. It works the menus with presses made
+// poll by poll (the cursor moved to the entry it wants, then "B"), lets the
+// pilot fly the levels, leaves the shop at once, holds "L" through the
+// credits and answers "GAME OVER".
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
-#include "pad_sequence.h"
-#include "profile_support.h"
+#include "test_pad.h"
 
 // Where the campaign stands, as far as the game state tells.
 enum class campaign_screen {
-  opening,    // the "SLOT" menu and the new-game menu, before any play
-  level,      // a level pass
-  won_level,  // "MISSION ERFOLGREICH", the shop and the save's message
-  credits,    // a credits roll between levels
-  game_over,  // the ship's explosion has run out
+  opening,      // the "SLOT" menu and the new-game menu, before the slot is open
+  credits,      // a credits roll: before the boss, or the final one
+  level_start,  // a level set up, not yet in its first pass (it waits for
+                // the shoulder buttons to be let go)
+  level,        // a level pass
+  won_level,    // "MISSION ERFOLGREICH", the shop and the save's message
+  game_over,    // the ship's explosion has run out
 };
 
 class campaign_player {
  public:
   // Chooses slot 1 and, should it be empty, a new game at new_game_difficulty.
+  // Marks the state as before a campaign: no slot chosen (`slot` 0) and no
+  // level opened (`level` 0); the campaign sets both once the slot is open.
   explicit campaign_player(int new_game_difficulty);
 
-  // The controls to hold now; call it from the input hook.
+  // The controls to hold now; steer the pad with it.
   unsigned controls();
   // The screen the last call of controls() found.
   campaign_screen screen() const { return screen_; }
@@ -37,20 +41,11 @@ class campaign_player {
   int32_t lost_at_level = 0;
 
  private:
-  unsigned after_won_level();
-  unsigned in_credits();
+  campaign_screen screen_now() const;
+  // A press that brings the cursor of the menu up to `row`, or chooses it.
+  unsigned press_for_row(int row);
 
-  std::vector<pad_step> opening_;
-  unsigned long start_;
-  int credits_polls_ = 0;
-  int won_level_polls_ = 0;
-  bool played_ = false;
+  int new_game_difficulty_;
+  poll_presses presses_;
   campaign_screen screen_ = campaign_screen::opening;
 };
-
-// The controls of a pad step list started at `start`, 0 once it has run out.
-unsigned timed_controls(const std::vector<pad_step> &steps, unsigned long start);
-
-// The campaign state a slot file's bytes store; its level is the resume
-// level. All fields are -1 when the bytes are not a whole record.
-campaign_state stored_campaign(const std::string &bytes);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // A headless script from a fresh start: a new campaign in slot 1 ("Leicht")
 // with a few seconds of level 1 flown and fired, left with R; a "Techno"
@@ -16,6 +15,3 @@ std::string demo_session_script();
 // extra arguments; stderr goes to dir/stderr.txt. Returns the exit status
 // (-1 when it did not exit normally).
 int run_replay(const std::string &dir, const std::string &demo, const std::string &extra = "");
-
-// The frame CRCs of dir/trace.txt, in order.
-std::vector<std::string> traced_frames(const std::string &dir);

@@ -1,54 +1,20 @@
 // Helpers for the duel's tests; see duel_support.h.
 #include "duel_support.h"
 
-#include <unistd.h>
+#include <allegro.h>
 
-#include <cstdio>
-#include <sstream>
-
-#include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
 #include "platform.h"
-#include "run_options.h"
-#include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
-
-namespace {
-
-long sound_mark = 0;
-
-// The trace's lines after the mark.
-std::vector<std::string> trace_since_mark() {
-  std::fflush(nullptr);
-  std::string text = read_file(options.trace_path).substr(sound_mark);
-  std::istringstream in(text);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-int count_events(const char *kind, int object) {
-  std::string word = std::string(" ") + kind + " " + std::to_string(object);
-  int n = 0;
-  for (const std::string &line : trace_since_mark()) {
-    size_t at = line.find(word);
-    if (at != std::string::npos &&
-        (at + word.size() == line.size() || line[at + word.size()] == ' '))
-      n++;
-  }
-  return n;
-}
-
-}  // namespace
+#include "trace_reader.h"
 
 void start_duel_test() {
-  if (options.trace_path.empty())
-    options.trace_path = "/tmp/zelox-duel-trace-" + std::to_string(getpid()) + ".txt";
   start_headless_game();
   sys_remove_int(duel_tick);
-  press(0);
+  hold_and_poll(0);
   clear_bitmap(screen);
   clear_bitmap(back_buffer);
   apply_mode_preset(MODE_NORMAL);
@@ -68,12 +34,7 @@ void start_duel_test() {
   place(0, 100, 100, DIR_UP);
   place(1, 200, 150, DIR_UP);
   duel.arena = 1;
-  mark_sounds();
-}
-
-void press(unsigned controls) {
-  hold(controls);
-  sys_poll_joystick();
+  mark_trace();
 }
 
 void put_wall(int x, int y) {
@@ -90,30 +51,4 @@ void place(int p, int x, int y, int facing) {
   duel.player[p].x = x;
   duel.player[p].y = y;
   duel.player[p].facing = facing;
-}
-
-void mark_sounds() {
-  std::fflush(nullptr);
-  sound_mark = static_cast<long>(read_file(options.trace_path).size());
-}
-
-int sounds_played(int object) { return count_events("play", object); }
-int sounds_stopped(int object) { return count_events("stop", object); }
-
-std::vector<int> sounds_in_order() {
-  std::vector<int> objects;
-  for (const std::string &line : trace_since_mark()) {
-    size_t at = line.find(" play ");
-    if (at != std::string::npos) objects.push_back(std::stoi(line.substr(at + 6)));
-  }
-  return objects;
-}
-
-void replace_bitmap(int index, BITMAP *bitmap) { game_data[index].dat = bitmap; }
-
-bool same_pixels(BITMAP *from, int fx, int fy, BITMAP *to, int tx, int ty, int w, int h) {
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      if (getpixel(from, fx + x, fy + y) != getpixel(to, tx + x, ty + y)) return false;
-  return true;
 }

@@ -1,6 +1,7 @@
 // The set-up the level tests share: the game brought up headless, a fresh
 // campaign record with its scroll bitmap, empty spawn tables, the ship at its
-// level start and nothing held on the pad.
+// level start and nothing held on the pad. Each suite of level tests is a
+// name for it (`using LevelShip = level_test;`) or a class derived from it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +13,14 @@
 #include "platform.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 class level_test : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
-    hold(0);
-    sys_poll_joystick();
+    hold_and_poll(0);
     std::srand(1);
     if (!mission_state.scroll_bitmap)
       mission_state.scroll_bitmap = create_bitmap(PLAY_W, 2 * PLAY_H);

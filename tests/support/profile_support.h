@@ -1,9 +1,8 @@
 // Helpers for the slot and shop tests: the campaign state as one value, the
-// slot record built by hand, the slot files of a directory, and probes of
-// the colours in a part of a bitmap.
+// slot record built by hand and read back, and the slot files of a
+// directory.
 #pragma once
 
-#include <allegro.h>
 #include <dirent.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "game_state.h"
+#include "profile.h"
 
 // The campaign state that a slot record holds.
 struct campaign_state {
@@ -75,6 +75,21 @@ inline std::string slot_bytes(const campaign_state &s) {
   return out;
 }
 
+// The campaign state a slot file's bytes store; its level is the resume
+// level. All fields are -1 when the bytes are not a whole record.
+inline campaign_state stored_campaign(const std::string &bytes) {
+  if (bytes.size() != SLOT_RECORD_SIZE) return {-1, -1, -1, -1, -1, -1, -1};
+  auto field = [&bytes](int at, int size) {
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; i--) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {static_cast<int32_t>(field(0, 4)),  static_cast<int32_t>(field(4, 4)),
+          static_cast<int16_t>(field(8, 2)),  static_cast<int16_t>(field(10, 2)),
+          static_cast<int16_t>(field(12, 2)), static_cast<int16_t>(field(14, 2)),
+          static_cast<int16_t>(field(16, 2))};
+}
+
 // The names in dir that begin with "slot": slot files and anything a save
 // might leave behind.
 inline std::set<std::string> slot_entries(const std::string &dir) {
@@ -85,26 +100,4 @@ inline std::set<std::string> slot_entries(const std::string &dir) {
     closedir(d);
   }
   return names;
-}
-
-// Pixels of colour c in the rectangle [x0, x1) x [y0, y1) of bmp.
-inline int count_colour(BITMAP *bmp, int x0, int y0, int x1, int y1, int c) {
-  int n = 0;
-  for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++)
-      if (getpixel(bmp, x, y) == c) n++;
-  return n;
-}
-
-// Midpoint between the leftmost and rightmost pixel of colour c in rows
-// [y0, y1) of bmp; -1 when there is none.
-inline int colour_midpoint(BITMAP *bmp, int y0, int y1, int c) {
-  int left = bmp->w, right = -1;
-  for (int y = y0; y < y1; y++)
-    for (int x = 0; x < bmp->w; x++)
-      if (getpixel(bmp, x, y) == c) {
-        if (x < left) left = x;
-        if (x > right) right = x;
-      }
-  return right < 0 ? -1 : (left + right) / 2;
 }

@@ -1,4 +1,4 @@
-// Helpers for the tests; see test_support.h.
+// The ground every test stands on; see test_support.h.
 #include "test_support.h"
 
 #include <loadpng.h>
@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,32 +20,101 @@
 #include "data_index.h"
 #include "game_state.h"
 #include "platform.h"
+#include "platform_backend.h"
 #include "run_options.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
+#include "trace_reader.h"
 
 namespace {
 
-unsigned held_controls = 0;                // hold()'s controls
-std::vector<timed_controls> pad_timeline;  // play_timeline()'s steps
-unsigned long pad_timeline_start = 0;      // when the timeline began
+// The variables that say where a player's files go; tests change them.
+constexpr const char *PLACE_VARIABLES[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 
-unsigned controls_now() {
-  if (pad_timeline.empty()) return held_controls;
-  unsigned long elapsed = sys_now_ms() - pad_timeline_start;
-  unsigned held = 0;
-  for (const timed_controls &step : pad_timeline)
-    if (step.at <= elapsed) held = step.controls;
-  return held;
+// What the process found when it first asked: its working directory and the
+// place variables (absent ones are not in the map).
+struct process_start {
+  std::string dir;
+  std::map<std::string, std::string> variables;
+};
+
+process_start look_around() {
+  process_start s;
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here)) s.dir = here;
+  for (const char *name : PLACE_VARIABLES)
+    if (const char *value = std::getenv(name)) s.variables[name] = value;
+  return s;
 }
-bool started = false;
-std::vector<std::string> scratch_dirs;
 
-void remove_scratch_dirs() {
-  for (const std::string &dir : scratch_dirs) {
-    std::string command = "rm -rf '" + dir + "'";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", dir.c_str());
+const process_start found_at_start = look_around();
+
+bool started = false;
+run_options started_options;             // the options start_headless_game set
+PALETTE loaded_title_palette;            // title_palette as start-up loaded it
+std::map<int, void *> replaced_objects;  // data file objects replaced, and the originals
+const pid_t creator = getpid();          // scratch directories belong to this process
+std::vector<std::string> scratch_dirs;   // removed at the next reset
+std::vector<std::string> lasting_dirs;   // removed when the process ends
+std::string trace_path;                  // the in-process game's trace
+
+void remove_dirs(std::vector<std::string> &dirs) {
+  // A child forked by a test (a death test) exits without touching them.
+  if (getpid() != creator) return;
+  for (const std::string &dir : dirs) {
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+    if (error) std::fprintf(stderr, "cannot remove %s: %s\n", dir.c_str(), error.message().c_str());
   }
+  dirs.clear();
+}
+
+void remove_all_scratch() {
+  remove_dirs(scratch_dirs);
+  remove_dirs(lasting_dirs);
+}
+
+std::string new_scratch_dir(std::vector<std::string> &registry) {
+  static const bool cleanup_registered = std::atexit(remove_all_scratch) == 0;
+  (void)cleanup_registered;
+  char pattern[] = "/tmp/zelox-test-XXXXXX";
+  char *dir = mkdtemp(pattern);
+  if (!dir) std::abort();
+  registry.push_back(dir);
+  return dir;
+}
+
+void link_game_data(const std::string &dir) {
+  for (const char *name : {"zelox.dat", "tbild.pcx"}) {
+    std::string from = std::string(ZELOX_DATA_DIR) + "/" + name;
+    std::string to = dir + "/" + name;
+    if (symlink(from.c_str(), to.c_str()) != 0) std::abort();
+  }
+}
+
+void restore_place_variables() {
+  for (const char *name : PLACE_VARIABLES) {
+    auto found = found_at_start.variables.find(name);
+    if (found == found_at_start.variables.end())
+      unsetenv(name);
+    else
+      setenv(name, found->second.c_str(), 1);
+  }
+}
+
+// The game's part of the reset: as start_headless_game leaves it.
+void reset_game() {
+  reset_pad();
+  platform_timers().clear();
+  platform_restart_overrun_budget();
+  for (const auto &[index, original] : replaced_objects) game_data[index].dat = original;
+  replaced_objects.clear();
+  std::memcpy(title_palette, loaded_title_palette, sizeof title_palette);
+  for (BITMAP *bmp : {screen, back_buffer, blank_tile, blank_dot, blank_panel}) clear_bitmap(bmp);
+  text_mode(-1);
+  sys_poll_joystick();
+  mark_trace();
 }
 
 }  // namespace
@@ -49,9 +122,11 @@ void remove_scratch_dirs() {
 void start_headless_game() {
   if (started) return;
   started = true;
+  trace_path = new_scratch_dir(lasting_dirs) + "/trace.txt";
+  options = run_options{};
   options.headless = true;
+  options.trace_path = trace_path;
   platform_start();
-  platform_set_input_hook([](unsigned) { return controls_now(); });
   sys_allegro_init();
   sys_install_keyboard();
   sys_install_joystick();
@@ -64,38 +139,38 @@ void start_headless_game() {
   BITMAP *title = load_bitmap(ZELOX_DATA_DIR "/tbild.pcx", title_palette);
   if (!title) std::abort();
   destroy_bitmap(title);
+  std::memcpy(loaded_title_palette, title_palette, sizeof loaded_title_palette);
   blank_tile = create_bitmap(15, 15);
   blank_dot = create_bitmap(3, 3);
   back_buffer = create_bitmap(PLAY_W, PLAY_H);
   blank_panel = create_bitmap(32, 30);
-  clear_bitmap(blank_tile);
-  clear_bitmap(blank_dot);
-  clear_bitmap(back_buffer);
-  clear_bitmap(blank_panel);
-  sys_poll_joystick();
+  started_options = options;
+  reset_game();
 }
 
-void hold(unsigned controls) {
-  pad_timeline.clear();
-  held_controls = controls;
+void reset_test_process() {
+  const std::string &dir = found_at_start.dir;
+  if (!dir.empty() && chdir(dir.c_str()) != 0)
+    std::fprintf(stderr, "cannot go back to %s\n", dir.c_str());
+  restore_place_variables();
+  options = started ? started_options : run_options{};
+  remove_dirs(scratch_dirs);
+  if (started) reset_game();
 }
 
-void play_timeline(const std::vector<timed_controls> &timeline) {
-  pad_timeline = timeline;
-  pad_timeline_start = sys_now_ms();
-}
+const std::string &game_trace_path() { return trace_path; }
+
+std::string make_scratch_dir() { return new_scratch_dir(scratch_dirs); }
 
 std::string make_game_dir() {
-  char pattern[] = "/tmp/zelox-test-XXXXXX";
-  char *dir = mkdtemp(pattern);
-  if (!dir) std::abort();
-  if (scratch_dirs.empty()) std::atexit(remove_scratch_dirs);
-  scratch_dirs.push_back(dir);
-  for (const char *name : {"zelox.dat", "tbild.pcx"}) {
-    std::string from = std::string(ZELOX_DATA_DIR) + "/" + name;
-    std::string to = std::string(dir) + "/" + name;
-    if (symlink(from.c_str(), to.c_str()) != 0) std::abort();
-  }
+  std::string dir = make_scratch_dir();
+  link_game_data(dir);
+  return dir;
+}
+
+std::string make_lasting_game_dir() {
+  std::string dir = new_scratch_dir(lasting_dirs);
+  link_game_data(dir);
   return dir;
 }
 
@@ -109,12 +184,9 @@ int run_zelox(const std::string &dir, const std::string &script, const std::stri
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string script_to_main_menu() {
-  return "0 hold -\n"
-         "5100 hold B\n"  // the start-up prompt
-         "5200 hold -\n"
-         "11000 hold B\n"  // the title picture, once it has faded in
-         "11100 hold -\n";
+void replace_bitmap(int index, BITMAP *bitmap) {
+  replaced_objects.emplace(index, game_data[index].dat);  // the first original counts
+  game_data[index].dat = bitmap;
 }
 
 BITMAP *load_shot(const std::string &path) {

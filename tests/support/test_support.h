@@ -1,36 +1,52 @@
-// Helpers for the tests: the game brought up headless inside the test
-// process, a steerable pad, and runs of the real binary in a scratch
-// directory with a script.
+// The ground every test stands on: the game brought up headless inside the
+// test process, the one reset that puts the process back to where a test
+// starts, scratch directories, runs of the real binary, and files.
+//
+// The rest of the test language lives beside it: script_builder.h (scripts
+// for the binary), test_pad.h (the pad of the in-process game),
+// trace_reader.h (the trace's frames, sounds and palettes), pixels.h
+// (colours on bitmaps and shots).
 #pragma once
 
 #include <allegro.h>
 
 #include <string>
-#include <vector>
 
 // Brings the game up headless once per process, as start-up does: Allegro's
 // null system, the pad, the 320x240 screen, the data file, the title palette
 // and the start-up bitmaps (cleared to colour 0). The text mode is
-// transparent. Safe to call more than once.
+// transparent, and the game traces into a file of the process's own
+// (trace_reader.h reads it). Safe to call more than once.
 void start_headless_game();
 
-// From now on the pad holds exactly these control_bit values.
-void hold(unsigned controls);
+// Puts the process back to where a test case or a benchmark run starts, so
+// that one process runs them all as well as a process for each:
+// - the working directory and the variables HOME, XDG_DATA_HOME and
+//   XDG_CONFIG_HOME as the process found them;
+// - the run's options (pace, seed, paths...) as start_headless_game set
+//   them;
+// - the scratch directories made since the last reset removed;
+// - once the game is up: the pad steered by nothing and polled with nothing
+//   held, no timer installed, the headless runner's allowance of ten
+//   virtual minutes started afresh, the data file's objects that a test
+//   replaced put back, the title palette as loaded, `screen`, `back_buffer`
+//   and the blanking bitmaps cleared, the text mode transparent, and the
+//   trace marked (trace_reader.h's traced_since_mark() starts here).
+// The test binary runs it before and after every test case
+// (test_reset.cpp); a benchmark calls it at the start of each run.
+void reset_test_process();
 
-// One step of a timeline: from `at` virtual ms after play_timeline on,
-// exactly `controls` are held.
-struct timed_controls {
-  unsigned long at;
-  unsigned controls;
-};
-// From now on the pad follows the timeline (nothing before its first step,
-// the last step's controls after it), for flows that poll by themselves.
-// hold() ends it.
-void play_timeline(const std::vector<timed_controls> &timeline);
-
-// A fresh scratch directory with zelox.dat and tbild.pcx linked in. The
-// directory is removed when the test process ends.
+// A fresh empty scratch directory, removed at the next reset.
+std::string make_scratch_dir();
+// A fresh scratch directory with zelox.dat and tbild.pcx linked in, as the
+// binary wants to find them; removed at the next reset.
 std::string make_game_dir();
+// A scratch directory with the data linked in that lives until the process
+// ends (for what a benchmark prepares once for all its runs).
+std::string make_lasting_game_dir();
+
+// The file the in-process game traces into (start_headless_game opens it).
+const std::string &game_trace_path();
 
 // Runs the zelox binary headless in dir with the script text. Returns the
 // exit status (or -1 when it did not exit normally). The trace goes to
@@ -39,11 +55,8 @@ std::string make_game_dir();
 int run_zelox(const std::string &dir, const std::string &script, const std::string &extra_args = "",
               const std::string &env = "");
 
-// The script lines that take a fresh start through both prompts to the main
-// menu (about 13 virtual seconds), ending with nothing held.
-std::string script_to_main_menu();
-// Virtual time at which the main menu of script_to_main_menu() is up.
-constexpr unsigned long MAIN_MENU_TIME = 13500;
+// Replaces data file object `index` (a bitmap) until the next reset.
+void replace_bitmap(int index, BITMAP *bitmap);
 
 // Loads a PNG shot of the screen (8-bit, palette indices kept).
 BITMAP *load_shot(const std::string &path);
@@ -52,5 +65,5 @@ BITMAP *load_shot(const std::string &path);
 std::string read_file(const std::string &path);
 // Writes text to a file, replacing it.
 void write_file(const std::string &path, const std::string &text);
-// The trace lines that contain word (for example " play 12 ").
+// The lines of a text (stderr, a log) that contain word.
 int count_lines_with(const std::string &text, const std::string &word);

@@ -1,7 +1,13 @@
-// Reading the headless runner's trace: each line is "TIME WHAT ARGS...".
+// Reading a trace: the binary's (--trace, dir/trace.txt after run_zelox)
+// or the in-process game's. Each line is "TIME WHAT ARGS...":
+//   TIME frame N CRC               a frame presented
+//   TIME palette CRC               the screen palette changed
+//   TIME play OBJECT VOL PAN FREQ LOOP, TIME stop OBJECT   sounds
+//   TIME exec PROGRAM              the menu program started
 #pragma once
 
-#include <sstream>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,28 +16,60 @@ struct trace_event {
   std::string what;  // "frame", "palette", "play", "stop", "exec"
   std::string args;  // the rest of the line
 };
+using trace_events = std::vector<trace_event>;
+using event_test = std::function<bool(const trace_event &)>;
 
-inline std::vector<trace_event> read_trace(const std::string &text) {
-  std::vector<trace_event> events;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    trace_event e;
-    if (!(fields >> e.time >> e.what)) continue;
-    std::getline(fields >> std::ws, e.args);
-    events.push_back(e);
-  }
-  return events;
-}
+// ---- Reading ------------------------------------------------------------------------------
+trace_events read_trace(const std::string &text);
+// The trace of a run of the binary in dir (dir/trace.txt).
+trace_events trace_of(const std::string &dir);
+// The in-process game's trace: mark_trace() remembers where it stands (the
+// reset marks it); traced_since_mark() reads what came after.
+void mark_trace();
+trace_events traced_since_mark();
 
-// The sample index of a "play" or "stop" event.
-inline int sample_of(const trace_event &e) { return std::stoi(e.args); }
+// ---- Events -------------------------------------------------------------------------------
+bool is_frame(const trace_event &e);
+bool is_palette(const trace_event &e);
+// A "play" of data file object `object`, or a "stop" of it.
+bool plays(const trace_event &e, int object);
+bool stops(const trace_event &e, int object);
+// A "play" or "stop" of any sound.
+bool is_sound(const trace_event &e);
+// The CRC of a "frame" event.
+std::string frame_crc(const trace_event &e);
 
-// True for a "play" of sample index, or a "stop" of it.
-inline bool plays(const trace_event &e, int index) {
-  return e.what == "play" && sample_of(e) == index;
-}
-inline bool stops(const trace_event &e, int index) {
-  return e.what == "stop" && sample_of(e) == index;
-}
+// ---- Frames -------------------------------------------------------------------------------
+std::vector<std::string> frame_crcs(const trace_events &t);
+size_t frame_count(const trace_events &t);
+// The CRC of the last frame ("" for none), and of the last at or before time t.
+std::string last_frame_crc(const trace_events &t);
+std::string frame_crc_at(const trace_events &t, unsigned long time);
+// For window_game's waits: the last frame is `crc`; more than `frames` frames.
+std::function<bool(const trace_events &)> shows(const std::string &crc);
+std::function<bool(const trace_events &)> frames_past(size_t frames);
+
+// ---- Sounds -------------------------------------------------------------------------------
+int count_plays(const trace_events &t, int object);
+int count_stops(const trace_events &t, int object);
+// The sound events without their times ("play 72 255 127 1000 0", "stop 12").
+std::vector<std::string> sound_events(const trace_events &t);
+
+// ---- The menu program -----------------------------------------------------------------------
+// The "exec" events of program.
+int count_execs(const trace_events &t, const std::string &program);
+
+// ---- Counting and finding -----------------------------------------------------------------
+// The events that pass `test`.
+int count_events(const trace_events &t, const event_test &test);
+// The events at times in [from, to) that pass `test`.
+int count_in(const trace_events &t, unsigned long from, unsigned long to, const event_test &test);
+// The times of the events that pass, in order.
+std::vector<unsigned long> times_of(const trace_events &t, const event_test &test);
+// The index of the first event from index `from` on that passes; t.size()
+// for none.
+size_t next_index(const trace_events &t, size_t from, const event_test &test);
+// The index of the first event at time `time` or later.
+size_t index_at(const trace_events &t, unsigned long time);
+// The events strictly between indices i and j that pass.
+int count_between(const trace_events &t, size_t i, size_t j, const event_test &test);

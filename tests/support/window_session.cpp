@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <thread>
 
+#include "script_builder.h"
 #include "test_support.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
@@ -223,12 +223,9 @@ std::string window_game::grab() {
   return rgb;
 }
 
-std::vector<trace_event> window_game::trace() const {
-  return read_trace(read_file(dir_ + "/trace.txt"));
-}
+trace_events window_game::trace() const { return trace_of(dir_); }
 
-bool window_game::wait_for(const std::function<bool(const std::vector<trace_event> &)> &done,
-                           int limit_s) {
+bool window_game::wait_for(const std::function<bool(const trace_events &)> &done, int limit_s) {
   auto give_up = clock_type::now() + std::chrono::seconds(limit_s);
   for (;;) {
     bool alive = running();
@@ -238,8 +235,27 @@ bool window_game::wait_for(const std::function<bool(const std::vector<trace_even
   }
 }
 
-bool window_game::tap_until(const char *key,
-                            const std::function<bool(const std::vector<trace_event> &)> &done,
+bool window_game::wait_standing_still(int look_ms, int limit_s) {
+  return wait_for(
+      [this, look_ms](const trace_events &) {
+        const size_t before = trace().size();
+        sleep_ms(look_ms);
+        return trace().size() == before;
+      },
+      limit_s);
+}
+
+bool window_game::wait_for_size(int width, int height, int limit_s) {
+  auto give_up = clock_type::now() + std::chrono::seconds(limit_s);
+  for (;;) {
+    const window_facts f = facts();
+    if (f.width == width && f.height == height) return true;
+    if (clock_type::now() > give_up) return false;
+    sleep_ms(POLL_MS);
+  }
+}
+
+bool window_game::tap_until(const char *key, const std::function<bool(const trace_events &)> &done,
                             int limit_s) {
   auto give_up = clock_type::now() + std::chrono::seconds(limit_s);
   while (running() && clock_type::now() < give_up) {
@@ -296,18 +312,19 @@ int window_game::wait_exit(int limit_s) {
   return status_;
 }
 
-// ---- The trace --------------------------------------------------------------------------
+// ---- The headless game's frames ---------------------------------------------------------
 
-std::vector<std::string> frame_crcs(const std::vector<trace_event> &trace) {
-  std::vector<std::string> crcs;
-  for (const trace_event &e : trace)
-    if (e.what == "frame") {
-      std::istringstream fields(e.args);
-      std::string number, crc;
-      fields >> number >> crc;
-      crcs.push_back(crc);
-    }
-  return crcs;
+std::vector<std::string> headless_frames_after(const std::vector<const char *> &taps,
+                                               unsigned long step_ms) {
+  std::string script = script_to_main_menu();
+  unsigned long t = MAIN_MENU_TIME;
+  for (const char *controls : taps) script += tap_at(t += step_ms, controls);
+  script += at(t + step_ms, "end");
+  const std::string dir = make_game_dir();
+  if (run_zelox(dir, script) != 0) return {};
+  const trace_events shown_by = trace_of(dir);
+  std::vector<std::string> shown;
+  for (size_t k = 0; k <= taps.size(); k++)
+    shown.push_back(frame_crc_at(shown_by, MAIN_MENU_TIME + step_ms * (k + 1) - 50));
+  return shown;
 }
-
-size_t frame_count(const std::vector<trace_event> &trace) { return frame_crcs(trace).size(); }

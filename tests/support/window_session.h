@@ -65,13 +65,17 @@ class window_game {
   std::string grab();
 
   // Everything the trace holds so far.
-  std::vector<trace_event> trace() const;
+  trace_events trace() const;
   // Waits until done() holds for the trace; false after limit_s seconds or
   // when the game has ended without it.
-  bool wait_for(const std::function<bool(const std::vector<trace_event> &)> &done,
-                int limit_s = 90);
+  bool wait_for(const std::function<bool(const trace_events &)> &done, int limit_s = 90);
+  // Waits until the trace gains nothing for look_ms (the game stands still,
+  // as when paused); false after limit_s seconds or when the game has ended.
+  bool wait_standing_still(int look_ms, int limit_s = 90);
+  // Waits until the window is width x height; false after limit_s seconds.
+  bool wait_for_size(int width, int height, int limit_s = 10);
   // Taps `key` (an X key name) until done() holds, up to limit_s seconds.
-  bool tap_until(const char *key, const std::function<bool(const std::vector<trace_event> &)> &done,
+  bool tap_until(const char *key, const std::function<bool(const trace_events &)> &done,
                  int limit_s = 90);
 
   // A key pressed and held for a moment, as a person presses it.
@@ -97,7 +101,8 @@ class window_game {
   std::vector<x_window> others_;  // windows of other games, there before this one
 };
 
-// Frames of the trace, and the CRC of each.
-std::vector<std::string> frame_crcs(const std::vector<trace_event> &trace);
-// The number of frames in the trace.
-size_t frame_count(const std::vector<trace_event> &trace);
+// What the window must show, from the headless game: the frame CRC shown
+// after each tap of a script from the main menu on, a tap every step_ms
+// (script names, "down", "B"); entry 0 is the main menu itself.
+std::vector<std::string> headless_frames_after(const std::vector<const char *> &taps,
+                                               unsigned long step_ms);
