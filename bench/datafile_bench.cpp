@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafile_check.h"
+#include "run_reset.h"
 #include "shell.h"
 #include "test_support.h"
 
@@ -18,7 +19,7 @@ void BM_CheckDataFile(benchmark::State &state) {
   const std::string path = data_file("zelox.dat");
   for (auto _ : state) benchmark::DoNotOptimize(check_game_file(path, game_file::data));
 }
-BENCHMARK(BM_CheckDataFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckDataFile)->Setup(reset_run)->Unit(benchmark::kMicrosecond);
 
 // The walk alone, over bytes already in memory.
 void BM_CheckDataFileBytes(benchmark::State &state) {
@@ -27,7 +28,7 @@ void BM_CheckDataFileBytes(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(check_datafile_bytes(start, bytes.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_CheckDataFileBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckDataFileBytes)->Setup(reset_run)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadDataFile(benchmark::State &state) {
   start_headless_game();
@@ -38,13 +39,13 @@ void BM_LoadDataFile(benchmark::State &state) {
     unload_datafile(data);
   }
 }
-BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadDataFile)->Setup(reset_run)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckTitlePicture(benchmark::State &state) {
   const std::string path = data_file("tbild.pcx");
   for (auto _ : state) benchmark::DoNotOptimize(check_game_file(path, game_file::picture));
 }
-BENCHMARK(BM_CheckTitlePicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckTitlePicture)->Setup(reset_run)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTitlePicture(benchmark::State &state) {
   start_headless_game();
@@ -56,6 +57,6 @@ void BM_LoadTitlePicture(benchmark::State &state) {
     destroy_bitmap(picture);
   }
 }
-BENCHMARK(BM_LoadTitlePicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTitlePicture)->Setup(reset_run)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fast_crc.h"
 #include "platform.h"
 #include "run_options.h"
+#include "run_reset.h"
 #include "test_support.h"
 #include "trace_reader.h"
 
@@ -39,10 +40,10 @@ struct recorded {
 const recorded &session() {
   static recorded r = [] {
     recorded s;
-    s.dir = make_game_dir();
+    s.dir = make_lasting_game_dir();
     s.demo = s.dir + "/session.zdemo";
     if (run_zelox(s.dir, demo_session_script(), "--record session.zdemo") != 0) std::abort();
-    s.session_ms = static_cast<double>(read_trace(read_file(s.dir + "/trace.txt")).back().time);
+    s.session_ms = static_cast<double>(trace_of(s.dir).back().time);
     return s;
   }();
   return r;
@@ -66,6 +67,7 @@ void BM_DemoHeadlessReplay(benchmark::State &state) {
   state.counters["session_s"] = s.session_ms / 1000;
 }
 BENCHMARK(BM_DemoHeadlessReplay)
+    ->Setup(reset_run)
     ->ArgName("traced")
     ->Arg(0)
     ->Arg(1)
@@ -100,14 +102,14 @@ void BM_DemoRecorderPerPass(benchmark::State &state) {
   state.counters["checkpoint_share_ns"] = checkpoint_ns / PASSES_PER_CHECKPOINT;
   state.counters["file_bytes"] = static_cast<double>(read_file(file).size());
 }
-BENCHMARK(BM_DemoRecorderPerPass);
+BENCHMARK(BM_DemoRecorderPerPass)->Setup(reset_run);
 
 // A checkpoint's CRC of the game's state (once a second of play).
 void BM_DemoStateCrc(benchmark::State &state) {
   start_headless_game();
   for (auto _ : state) benchmark::DoNotOptimize(game_state_crc());
 }
-BENCHMARK(BM_DemoStateCrc);
+BENCHMARK(BM_DemoStateCrc)->Setup(reset_run);
 
 // The trace's CRC of one 320x240 frame, row by row as the trace takes it:
 // zlib's crc32 (arg 0) and ISA-L's (arg 1), the same results.
@@ -126,6 +128,6 @@ void BM_FrameCrc(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
 }
-BENCHMARK(BM_FrameCrc)->ArgName("isal")->Arg(0)->Arg(1);
+BENCHMARK(BM_FrameCrc)->Setup(reset_run)->ArgName("isal")->Arg(0)->Arg(1);
 
 }  // namespace

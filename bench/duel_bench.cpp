@@ -8,8 +8,10 @@
 #include "duel.h"
 #include "game_state.h"
 #include "platform.h"
+#include "run_reset.h"
 #include "runner.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 // Both players fly up and down, turning every 40 frames, and hold their fire
 // buttons: a bolt is always in flight for each of them.
 unsigned frame_count = 0;
-unsigned flying_and_firing(unsigned) {
+unsigned flying_and_firing() {
   bool first_half = (frame_count / 40) % 2 == 0;
   return (first_half ? CTL_UP | CTL_X : CTL_DOWN | CTL_Y) | CTL_L | CTL_R;
 }
@@ -38,16 +40,15 @@ void start_bench_round() {
 
 void BM_DuelFrame(benchmark::State &state) {
   start_bench_round();
-  platform_set_input_hook(flying_and_firing);
+  steer(flying_and_firing);
   for (auto _ : state) {
     draw_duel_frame();
     sys_poll_joystick();
     run_duel_frame_steps();
     frame_count++;
   }
-  platform_set_input_hook([](unsigned) { return 0u; });
 }
-BENCHMARK(BM_DuelFrame);
+BENCHMARK(BM_DuelFrame)->Setup(reset_run);
 
 // A beam from the left of the arena to its right-hand edge or wall, traced,
 // shown, and erased; the other ship stands out of its way.
@@ -62,6 +63,6 @@ void BM_LaserShot(benchmark::State &state) {
 }
 // Each shot rests 100 ms of virtual time, and the headless clock ends a run
 // after ten minutes without a script: a fixed count keeps well inside that.
-BENCHMARK(BM_LaserShot)->Iterations(1000);
+BENCHMARK(BM_LaserShot)->Setup(reset_run)->Iterations(1000);
 
 }  // namespace

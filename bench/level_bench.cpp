@@ -23,7 +23,9 @@
 #include "campaign.h"
 #include "game_state.h"
 #include "platform.h"
+#include "run_reset.h"
 #include "shell.h"
+#include "test_pad.h"
 #include "test_support.h"
 
 // ---- Counting every heap allocation ------------------------------------------------
@@ -162,7 +164,7 @@ void BM_LevelPass(benchmark::State &state) {
     state.SkipWithError("the level pass allocated on the heap");
   if (mission_state.enemy_count != MAX_ENEMIES) state.SkipWithError("the table did not stay full");
 }
-BENCHMARK(BM_LevelPass)->Arg(1)->Arg(0);
+BENCHMARK(BM_LevelPass)->Setup(reset_run)->Arg(1)->Arg(0);
 
 // What BM_LevelPass spends on putting its starting state back, to subtract.
 void BM_LevelPassSnapshotOnly(benchmark::State &state) {
@@ -174,7 +176,7 @@ void BM_LevelPassSnapshotOnly(benchmark::State &state) {
     benchmark::DoNotOptimize(mission_state);
   }
 }
-BENCHMARK(BM_LevelPassSnapshotOnly);
+BENCHMARK(BM_LevelPassSnapshotOnly)->Setup(reset_run);
 
 // A whole level 1, 10,001 real passes (presentation and virtual rests
 // included), fire held and the ship sweeping. Difficulty 0 takes no energy,
@@ -195,6 +197,6 @@ void BM_WholeLevel1Headless(benchmark::State &state) {
   state.counters["passes"] = passes;
   state.counters["enemies_left"] = mission_state.enemy_count;
 }
-BENCHMARK(BM_WholeLevel1Headless)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeLevel1Headless)->Setup(reset_run)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

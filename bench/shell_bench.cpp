@@ -4,14 +4,16 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "data_index.h"
 #include "game_state.h"
 #include "platform.h"
+#include "run_reset.h"
+#include "script_builder.h"
 #include "shell.h"
 #include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ void BM_PresentFrame(benchmark::State &state) {
   start_headless_game();
   for (auto _ : state) present_frame();
 }
-BENCHMARK(BM_PresentFrame);
+BENCHMARK(BM_PresentFrame)->Setup(reset_run);
 
 void BM_PresentFrameWhileCycling(benchmark::State &state) {
   start_headless_game();
@@ -28,7 +30,7 @@ void BM_PresentFrameWhileCycling(benchmark::State &state) {
   for (auto _ : state) present_frame();
   cycle_enabled = 0;
 }
-BENCHMARK(BM_PresentFrameWhileCycling);
+BENCHMARK(BM_PresentFrameWhileCycling)->Setup(reset_run);
 
 // A pass of the main menu without its 5 ms rest: the title and the three
 // entries, the cursor entry again, the presentation and the poll.
@@ -46,20 +48,22 @@ void BM_MainMenuPass(benchmark::State &state) {
     move_menu_cursor(3);
   }
 }
-BENCHMARK(BM_MainMenuPass);
+BENCHMARK(BM_MainMenuPass)->Setup(reset_run);
 
 // 60 virtual seconds of the headless runner on the start-up and menu screens.
 void BM_HeadlessMenusSixtySeconds(benchmark::State &state) {
   std::string dir = make_game_dir();
   std::string script = script_to_main_menu();
-  for (unsigned long t = 14000; t < 60000; t += 400)
-    script += std::to_string(t) + " hold down\n" + std::to_string(t + 50) + " hold -\n";
-  script += "60000 end\n";
+  for (unsigned long t = 14000; t < 60000; t += 400) script += hold_for(t, "down", 50);
+  script += at(60000, "end");
   for (auto _ : state)
     if (run_zelox(dir, script) != 0) state.SkipWithError("the run failed");
   state.counters["virtual_s"] = 60;
 }
-BENCHMARK(BM_HeadlessMenusSixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessMenusSixtySeconds)
+    ->Setup(reset_run)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The real window's pace: menu passes per second (each one rest(5) plus its
 // work), from the frames of a traced run in the window. Needs a display.
@@ -69,7 +73,7 @@ void BM_WindowMenuPace(benchmark::State &state) {
     return;
   }
   std::string dir = make_game_dir();
-  std::string script = script_to_main_menu() + "20000 end\n";
+  std::string script = script_to_main_menu() + at(20000, "end");
   write_file(dir + "/script.txt", script);
   double passes_per_second = 0;
   for (auto _ : state) {
@@ -77,18 +81,12 @@ void BM_WindowMenuPace(benchmark::State &state) {
         "cd '" + dir + "' && '" ZELOX_BINARY "' --script script.txt --trace trace.txt 2>/dev/null";
     if (std::system(command.c_str()) != 0) state.SkipWithError("the run failed");
     // Count the frames between 14.5 s and 19.5 s of the run, in the menu.
-    std::istringstream trace(read_file(dir + "/trace.txt"));
-    std::string line;
-    int frames = 0;
-    while (std::getline(trace, line)) {
-      long t = std::stol(line);
-      if (line.find(" frame ") != std::string::npos && t >= 14500 && t < 19500) frames++;
-    }
+    const int frames = count_in(trace_of(dir), 14500, 19500, is_frame);
     passes_per_second = frames / 5.0;
   }
   state.counters["passes_per_s"] = passes_per_second;
   state.counters["of_200_pct"] = passes_per_second / 2.0;
 }
-BENCHMARK(BM_WindowMenuPace)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowMenuPace)->Setup(reset_run)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

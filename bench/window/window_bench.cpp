@@ -28,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "data_index.h"
+#include "run_reset.h"
+#include "script_builder.h"
 #include "test_support.h"
 #include "trace_reader.h"
 #include "window_picture.h"
@@ -107,6 +110,7 @@ void BM_WindowPicture(benchmark::State &state) {
                  (scale == FULL_SCREEN ? ", full screen" : ""));
 }
 BENCHMARK(BM_WindowPicture)
+    ->Setup(reset_run)
     ->ArgsProduct({{1, 2, 3, 4, FULL_SCREEN}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
@@ -114,14 +118,10 @@ BENCHMARK(BM_WindowPicture)
 
 // ---- The game in its window --------------------------------------------------------------
 
-std::string press_at(unsigned long t, const char *controls) {
-  return std::to_string(t) + " hold " + controls + "\n" + std::to_string(t + 100) + " hold -\n";
-}
-
 // To the main menu with taps of the stick click, however long start-up takes.
 std::string to_main_menu() {
-  std::string script = "0 hold -\n";
-  for (unsigned long t = 5000; t < 12000; t += 300) script += press_at(t, "Click");
+  std::string script = at(0, "hold -");
+  for (unsigned long t = 5000; t < 12000; t += 300) script += tap_at(t, "Click");
   return script;
 }
 
@@ -162,16 +162,16 @@ struct busy_neighbours {
 
 // A new game on "Leicht" from the main menu, firing all the time.
 std::string into_a_level() {
-  return to_main_menu() + press_at(13500, "B") + press_at(14000, "B") + press_at(14500, "B") +
-         press_at(15000, "B") + "15500 hold B\n600000 end\n";
+  return to_main_menu() + tap_at(13500, "B") + tap_at(14000, "B") + tap_at(14500, "B") +
+         tap_at(15000, "B") + at(15500, "hold B") + at(600000, "end");
 }
 
 // The first frame after the engine hum started: the level's first pass.
-unsigned long level_start(const std::vector<trace_event> &trace) {
+unsigned long level_start(const trace_events &trace) {
   bool engine = false;
   for (const trace_event &e : trace) {
-    if (e.what == "play" && e.args.rfind("1 ", 0) == 0) engine = true;
-    if (engine && e.what == "frame") return e.time;
+    if (plays(e, DAT_ENGINE_SOUND)) engine = true;
+    if (engine && is_frame(e)) return e.time;
   }
   return 0;
 }
@@ -189,30 +189,27 @@ void BM_WindowLevelPace(benchmark::State &state) {
     write_file(dir + "/script.txt", into_a_level());
     window_game game(x, dir, {"--script", "script.txt", "--pace", std::to_string(pace)});
     unsigned long start = 0;
-    if (!game.wait_for(
-            [&](const std::vector<trace_event> &t) { return (start = level_start(t)); })) {
+    if (!game.wait_for([&](const trace_events &t) { return (start = level_start(t)); })) {
       state.SkipWithError("no level");
       return;
     }
     busy_neighbours busy(static_cast<int>(state.range(1)));
-    game.wait_for([&](const std::vector<trace_event> &t) {
-      return !t.empty() && t.back().time >= start + SETTLE_MS;
-    });
+    game.wait_for(
+        [&](const trace_events &t) { return !t.empty() && t.back().time >= start + SETTLE_MS; });
     const double cpu_before = cpu_seconds(game.pid());
     const auto wall_before = wall::now();
-    game.wait_for([&](const std::vector<trace_event> &t) {
+    game.wait_for([&](const trace_events &t) {
       return !t.empty() && t.back().time >= start + SETTLE_MS + MEASURED_MS;
     });
     const double seconds = std::chrono::duration<double>(wall::now() - wall_before).count();
     cpu_share = (cpu_seconds(game.pid()) - cpu_before) / seconds;
     int frames = 0;
     for (const trace_event &e : game.trace())
-      if (e.what == "frame" && e.time >= start + SETTLE_MS &&
-          e.time < start + SETTLE_MS + MEASURED_MS)
+      if (is_frame(e) && e.time >= start + SETTLE_MS && e.time < start + SETTLE_MS + MEASURED_MS)
         frames++;
     passes_per_s = frames * 1000.0 / MEASURED_MS;
     for (const trace_event &e : game.trace())
-      if (e.what == "stop" && e.args == "1" && e.time > start)  // "GAME OVER" stops the hum
+      if (stops(e, DAT_ENGINE_SOUND) && e.time > start)  // "GAME OVER" stops the hum
         state.SkipWithError("the ship was lost while measuring");
   }
   state.counters["passes_per_s"] = passes_per_s;
@@ -220,6 +217,7 @@ void BM_WindowLevelPace(benchmark::State &state) {
   state.counters["cpu_pct"] = 100.0 * cpu_share;
 }
 BENCHMARK(BM_WindowLevelPace)
+    ->Setup(reset_run)
     ->ArgsProduct({{100, 60, 200}, {0, 2}})
     ->ArgNames({"pace", "busy"})
     ->Unit(benchmark::kSecond)
@@ -234,9 +232,9 @@ void BM_WindowMenuCpu(benchmark::State &state) {
   double cpu_share = 0;
   for (auto _ : state) {
     const std::string dir = make_game_dir();
-    write_file(dir + "/script.txt", to_main_menu() + "600000 end\n");
+    write_file(dir + "/script.txt", to_main_menu() + at(600000, "end"));
     window_game game(x, dir, {"--script", "script.txt"});
-    game.wait_for([](const std::vector<trace_event> &t) { return frame_count(t) >= 2; });
+    game.wait_for([](const trace_events &t) { return frame_count(t) >= 2; });
     const double cpu_before = cpu_seconds(game.pid());
     const auto wall_before = wall::now();
     sleep_ms(static_cast<int>(MEASURED_MS / 2));
@@ -245,7 +243,7 @@ void BM_WindowMenuCpu(benchmark::State &state) {
   }
   state.counters["cpu_pct"] = 100.0 * cpu_share;
 }
-BENCHMARK(BM_WindowMenuCpu)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WindowMenuCpu)->Setup(reset_run)->Unit(benchmark::kSecond)->Iterations(1);
 
 // From a key event sent to the window to the X server's first drawing in it:
 // player 1 in a "Normal" duel, where nothing moves but what a key moves,
@@ -262,13 +260,11 @@ void BM_WindowKeyToScreen(benchmark::State &state) {
   for (auto _ : state) {
     const std::string dir = make_game_dir();
     // "Mehrspieler", "Level 1", "Normal".
-    write_file(dir + "/script.txt", to_main_menu() + press_at(13500, "down") +
-                                        press_at(14000, "B") + press_at(14500, "B") +
-                                        press_at(15000, "down") + press_at(15500, "B") +
-                                        "600000 end\n");
+    write_file(dir + "/script.txt", to_main_menu() + tap_at(13500, "down") + tap_at(14000, "B") +
+                                        tap_at(14500, "B") + tap_at(15000, "down") +
+                                        tap_at(15500, "B") + at(600000, "end"));
     window_game game(x, dir, {"--script", "script.txt", "--scale", "3"});
-    game.wait_for(
-        [](const std::vector<trace_event> &t) { return !t.empty() && t.back().time > DUEL_TIME; });
+    game.wait_for([](const trace_events &t) { return !t.empty() && t.back().time > DUEL_TIME; });
     Display *display = x.connection();
     int damage_base = 0, error = 0;
     XDamageQueryExtension(display, &damage_base, &error);
@@ -321,6 +317,6 @@ void BM_WindowKeyToScreen(benchmark::State &state) {
   state.counters["p50_ms"] = latencies[latencies.size() / 2];
   state.counters["max_ms"] = latencies.back();
 }
-BENCHMARK(BM_WindowKeyToScreen)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WindowKeyToScreen)->Setup(reset_run)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
