@@ -26,7 +26,7 @@ namespace {
 constexpr int WALL = 7;
 constexpr int SHIP = 15;  // ships are 15x15
 
-class AssetsTest : public ::testing::Test {
+class Assets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { start_headless_game(); }
 };
@@ -40,12 +40,12 @@ double level(const SAMPLE *s, unsigned long i) {
   return (static_cast<const unsigned short *>(s->data)[i] - 32768) / 32768.0;
 }
 
-TEST_F(AssetsTest, CatalogueOfTheGameIsSatisfied) {
+TEST_F(Assets, CatalogueOfTheGameIsSatisfied) {
   const char *problem = check_catalogue(game_data);
   EXPECT_EQ(problem, nullptr) << problem;
 }
 
-TEST_F(AssetsTest, NothingTheDuelDrawsUsesTheWallColour) {
+TEST_F(Assets, NothingTheDuelDrawsUsesTheWallColour) {
   struct run {
     int first, last;
   };
@@ -82,7 +82,7 @@ bool has_edge_opening(BITMAP *arena) {
   return false;
 }
 
-TEST_F(AssetsTest, ArenasHaveWallsOpenStartsAndEdgeOpenings) {
+TEST_F(Assets, ArenasHaveWallsOpenStartsAndEdgeOpenings) {
   for (int i = DAT_ARENA1; i <= DAT_ARENA3; i++) {
     BITMAP *arena = dat_bitmap(i);
     SCOPED_TRACE("arena object " + std::to_string(i));
@@ -228,7 +228,7 @@ TEST_F(ArenaWalls, BoltsFiredPointBlankIntoAWallStopAtTheirFirstTest) {
   }
 }
 
-TEST_F(AssetsTest, ScrollBackgroundJoinsTopToBottom) {
+TEST_F(Assets, ScrollBackgroundJoinsTopToBottom) {
   BITMAP *bg = dat_bitmap(DAT_SCROLL_BACKGROUND);
   const RGB *pal = dat_palette(DAT_MAIN_PALETTE);
   auto row_step = [&](int a, int b) {
@@ -245,7 +245,7 @@ TEST_F(AssetsTest, ScrollBackgroundJoinsTopToBottom) {
   EXPECT_LE(row_step(bg->h - 1, 0), 1.5 * inside + 0.3);
 }
 
-TEST_F(AssetsTest, FontsCoverPrintableAsciiAndTheSmallOneFitsTheLongestLine) {
+TEST_F(Assets, FontsCoverPrintableAsciiAndTheSmallOneFitsTheLongestLine) {
   BITMAP *canvas = create_bitmap_ex(8, 64, 64);
   for (int f : {DAT_MENU_FONT, DAT_SMALL_FONT})
     for (int c = '!'; c <= '~'; c++) {
@@ -263,7 +263,7 @@ TEST_F(AssetsTest, FontsCoverPrintableAsciiAndTheSmallOneFitsTheLongestLine) {
   EXPECT_LT(text_length(dat_font(DAT_MENU_FONT), "Staerke:"), 180 - 110);
 }
 
-TEST_F(AssetsTest, SoundsAreAudibleCleanAndTheEngineLoopsSeamlessly) {
+TEST_F(Assets, SoundsAreAudibleCleanAndTheEngineLoopsSeamlessly) {
   for (int i : {DAT_ENGINE_SOUND, DAT_EXPLOSION_SOUND, DAT_DELETE_SAMPLE, DAT_HIT_SOUND,
                 DAT_LASER_SOUND, DAT_BOLT_SOUND}) {
     const SAMPLE *s = dat_sample(i);
@@ -285,7 +285,7 @@ TEST_F(AssetsTest, SoundsAreAudibleCleanAndTheEngineLoopsSeamlessly) {
   }
 }
 
-TEST_F(AssetsTest, TitlePictureFileCarriesTheGamePaletteAndMenuColoursContrast) {
+TEST_F(Assets, TitlePictureFileCarriesTheGamePaletteAndMenuColoursContrast) {
   PALETTE pcx_palette;
   BITMAP *title = load_bitmap(ZELOX_DATA_DIR "/tbild.pcx", pcx_palette);
   ASSERT_NE(title, nullptr);
@@ -304,7 +304,7 @@ TEST_F(AssetsTest, TitlePictureFileCarriesTheGamePaletteAndMenuColoursContrast) 
   EXPECT_GT(brightness(pal[MENU_BACKGROUND]), 10);
 }
 
-TEST_F(AssetsTest, BuilderGivesTheSameBytesEveryTime) {
+TEST_F(Assets, BuilderGivesTheSameBytesEveryTime) {
   const std::string dir = make_scratch_dir();
   const std::string builder = ZELOX_DATA_DIR "/../tools/assets/zelox_assets";
   ASSERT_EQ(std::system((builder + " " + dir).c_str()), 0);

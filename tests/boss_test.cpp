@@ -24,7 +24,7 @@ constexpr int BOMB_ODDS = 30;   // an idle boss drops a bomb on a roll of 1 in 3
 constexpr int32_t BOSS_W = 29;
 constexpr int32_t BOSS_H = 31;
 
-class boss_test : public level_test {
+class Boss : public level_test {
  protected:
   void SetUp() override {
     level_test::SetUp();
@@ -47,7 +47,7 @@ class boss_test : public level_test {
   }
 };
 
-TEST_F(boss_test, setup_puts_the_boss_above_the_play_area_with_the_hit_points_of_the_difficulty) {
+TEST_F(Boss, SetupPutsTheBossAboveThePlayAreaWithTheHitPointsOfTheDifficulty) {
   const std::pair<int16_t, int32_t> cases[] = {{1, 100},
                                                {2, 200},
                                                {3, 400},
@@ -70,7 +70,7 @@ TEST_F(boss_test, setup_puts_the_boss_above_the_play_area_with_the_hit_points_of
   }
 }
 
-TEST_F(boss_test, glides_in_for_100_passes_without_attacking_or_rolling) {
+TEST_F(Boss, GlidesInFor100PassesWithoutAttackingOrRolling) {
   const unsigned seed = 77;
   std::srand(seed);
   for (int pass = 1; pass <= 100; pass++) {
@@ -89,7 +89,7 @@ TEST_F(boss_test, glides_in_for_100_passes_without_attacking_or_rolling) {
   EXPECT_EQ(after_roll, next_rand_after(seed, 1));
 }
 
-TEST_F(boss_test, sweeps_between_x_minus_1_and_292) {
+TEST_F(Boss, SweepsBetweenXMinus1And292) {
   struct turn {
     int32_t x;
     int16_t dir;
@@ -119,7 +119,7 @@ TEST_F(boss_test, sweeps_between_x_minus_1_and_292) {
   EXPECT_EQ(highest, 292);
 }
 
-TEST_F(boss_test, an_attack_drops_on_the_first_roll_of_1_and_runs_its_states_for_146_passes) {
+TEST_F(Boss, AnAttackDropsOnTheFirstRollOf1AndRunsItsStatesFor146Passes) {
   const unsigned seed = 2024;
   // The rolls an idle boss at the top makes, one per pass.
   std::srand(seed);
@@ -165,7 +165,7 @@ TEST_F(boss_test, an_attack_drops_on_the_first_roll_of_1_and_runs_its_states_for
   EXPECT_EQ(after_attack, next_rand_after(seed, static_cast<int>(states.size())));
 }
 
-TEST_F(boss_test, the_shot_hits_in_the_box_around_the_boss_and_is_spent) {
+TEST_F(Boss, TheShotHitsInTheBoxAroundTheBossAndIsSpent) {
   struct point {
     int32_t dx, dy;
     bool hits;
@@ -186,8 +186,7 @@ TEST_F(boss_test, the_shot_hits_in_the_box_around_the_boss_and_is_spent) {
   }
 }
 
-TEST_F(boss_test,
-       a_shot_hits_the_gliding_boss_above_the_top_edge_and_goes_out_after_one_more_pass) {
+TEST_F(Boss, AShotHitsTheGlidingBossAboveTheTopEdgeAndGoesOutAfterOneMorePass) {
   // The boss at row -25 reaches down to row 5; its box to row 6.
   mission_state.boss_y = -25;
   mission_state.boss_x = 140;
@@ -203,7 +202,7 @@ TEST_F(boss_test,
   EXPECT_EQ(mission_state.boss_hp, 90) << "a spent shot hits nothing more";
 }
 
-TEST_F(boss_test, the_bonus_fills_the_score_up_to_the_largest_the_slot_holds) {
+TEST_F(Boss, TheBonusFillsTheScoreUpToTheLargestTheSlotHolds) {
   const int32_t top = std::numeric_limits<int32_t>::max();
   reset_mission_state();
   difficulty = 3;
@@ -219,7 +218,7 @@ TEST_F(boss_test, the_bonus_fills_the_score_up_to_the_largest_the_slot_holds) {
   EXPECT_EQ(score, top);
 }
 
-TEST_F(boss_test, hits_destroy_the_boss_pay_the_bonus_show_the_wreck_and_end_the_level) {
+TEST_F(Boss, HitsDestroyTheBossPayTheBonusShowTheWreckAndEndTheLevel) {
   struct destruction {
     int16_t difficulty;
     int hits;
@@ -274,7 +273,7 @@ void fragments_falling_over_the_ship() {
   }
 }
 
-TEST_F(boss_test, a_fragment_in_the_ships_column_takes_50_on_four_passes_in_a_row) {
+TEST_F(Boss, AFragmentInTheShipsColumnTakes50OnFourPassesInARow) {
   fragments_falling_over_the_ship();
   mission_state.ship_energy = 1000;
   std::vector<int> hit_passes;
@@ -295,7 +294,7 @@ TEST_F(boss_test, a_fragment_in_the_ships_column_takes_50_on_four_passes_in_a_ro
   EXPECT_EQ(mission_state.boss_attack, BOSS_IDLE) << "the attack has ended";
 }
 
-TEST_F(boss_test, one_fragment_destroys_a_ship_with_full_energy) {
+TEST_F(Boss, OneFragmentDestroysAShipWithFullEnergy) {
   fragments_falling_over_the_ship();
   while (mission_state.ship_energy == START_SHIP_ENERGY && mission_state.fragment_y[2] < 200)
     run_passes(1);
@@ -307,7 +306,7 @@ TEST_F(boss_test, one_fragment_destroys_a_ship_with_full_energy) {
 // The campaign, opened at the boss level on "Leicht" and played by the test
 // pilot: after the pass that destroys the boss, one more pass is played
 // before "MISSION ERFOLGREICH" (which rests a second without polling).
-TEST(boss_campaign, one_more_pass_is_played_after_the_destruction) {
+TEST(BossCampaign, OneMorePassIsPlayedAfterTheDestruction) {
   start_headless_game();
   const std::string dir = make_game_dir();
   ASSERT_EQ(chdir(dir.c_str()), 0);

@@ -27,7 +27,7 @@ namespace {
 constexpr int MESSAGE_Y = 80;  // "MISSION ERFOLGREICH" and the save's message
 constexpr int UNLOCK_Y = 120;  // the weapon unlocked for the duel
 
-class campaign_screens : public ::testing::Test {
+class CampaignScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
@@ -114,7 +114,7 @@ void expect_centred_text(BITMAP *shot, int y, FONT *f, const char *text, int c, 
   EXPECT_NEAR((left + right) / 2, PLAY_W / 2, 2) << text;
 }
 
-TEST_F(campaign_screens, a_level_starts_with_50_energy_the_ship_at_300_180_and_the_clock_at_1) {
+TEST_F(CampaignScreens, ALevelStartsWith50EnergyTheShipAt300And180AndTheClockAt1) {
   struct start {
     const char *name;
     std::string slot_file;  // "" for a new game
@@ -156,7 +156,7 @@ TEST_F(campaign_screens, a_level_starts_with_50_energy_the_ship_at_300_180_and_t
   }
 }
 
-TEST_F(campaign_screens, a_won_level_shows_its_success_saves_and_names_the_weapon_it_unlocks) {
+TEST_F(CampaignScreens, AWonLevelShowsItsSuccessSavesAndNamesTheWeaponItUnlocks) {
   struct won {
     int32_t level;
     const char *unlock;  // nullptr: none
@@ -201,7 +201,7 @@ TEST_F(campaign_screens, a_won_level_shows_its_success_saves_and_names_the_weapo
   }
 }
 
-TEST_F(campaign_screens, a_save_that_fails_is_reported_and_the_campaign_goes_on) {
+TEST_F(CampaignScreens, ASaveThatFailsIsReportedAndTheCampaignGoesOn) {
   write_file("slot1.dat", slot_bytes({5000, 1, 10, 50, 2, 0, 0}));
   play(2, [&] {
     if (level == 2) {
@@ -227,7 +227,7 @@ TEST_F(campaign_screens, a_save_that_fails_is_reported_and_the_campaign_goes_on)
   EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
-TEST_F(campaign_screens, winning_level_3_leads_through_the_credits_into_the_boss_fight) {
+TEST_F(CampaignScreens, WinningLevel3LeadsThroughTheCreditsIntoTheBossFight) {
   write_file("slot1.dat", slot_bytes({5000, 2, 10, 50, 1, 1, 0}));
   unsigned long frames_at_boss = 0;
   bool boss_in_play = false;
@@ -253,8 +253,7 @@ TEST_F(campaign_screens, winning_level_3_leads_through_the_credits_into_the_boss
 // with "B" and "R" together leads into level 3, and the credits sped up with
 // "L" to their very end lead into the boss fight. A press made during the
 // level still leaves it.
-TEST_F(campaign_screens,
-       a_shoulder_button_held_from_the_screen_before_is_no_command_for_the_level) {
+TEST_F(CampaignScreens, AShoulderButtonHeldFromTheScreenBeforeIsNoCommandForTheLevel) {
   write_file("slot1.dat", slot_bytes({5000, 1, 10, 50, 1, 0, 0}));
   campaign_player player(1);
   constexpr int PASSES_PLAYED = 20;
@@ -288,7 +287,7 @@ TEST_F(campaign_screens,
   EXPECT_EQ(level, LEVEL_BOSS);
 }
 
-TEST_F(campaign_screens, a_level_won_while_the_ship_explodes_is_saved_and_the_next_one_ends_it) {
+TEST_F(CampaignScreens, ALevelWonWhileTheShipExplodesIsSavedAndTheNextOneEndsIt) {
   write_file("slot1.dat", slot_bytes({5000, 0, 10, 50, 2, 0, 0}));
   bool armed = false;
   int level_2_passes = 0;
@@ -311,7 +310,7 @@ TEST_F(campaign_screens, a_level_won_while_the_ship_explodes_is_saved_and_the_ne
   EXPECT_LT(level_2_passes, 35) << "GAME OVER once the explosion has run out";
 }
 
-TEST_F(campaign_screens, game_over_stands_over_the_last_picture_until_a_button_after_two_seconds) {
+TEST_F(CampaignScreens, GameOverStandsOverTheLastPictureUntilAButtonAfterTwoSeconds) {
   clear_to_color(back_buffer, 9);
   // A press in the first two seconds does not count; the next one does.
   play_pad({{0, 1000}, {CTL_B, 100}, {0, 1400}, {CTL_X, 100}});

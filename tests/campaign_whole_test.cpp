@@ -22,9 +22,9 @@
 
 namespace {
 
-class whole_campaign : public ::testing::TestWithParam<int> {};
+class WholeCampaign : public ::testing::TestWithParam<int> {};
 
-TEST_P(whole_campaign, from_a_new_game_through_the_boss_to_the_final_credits) {
+TEST_P(WholeCampaign, FromANewGameThroughTheBossToTheFinalCredits) {
   start_headless_game();
   const std::string dir = make_game_dir();
   ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -65,6 +65,6 @@ std::string difficulty_name(const ::testing::TestParamInfo<int> &info) {
   return NAMES[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(difficulties, whole_campaign, ::testing::Values(1, 2, 3), difficulty_name);
+INSTANTIATE_TEST_SUITE_P(Difficulties, WholeCampaign, ::testing::Values(1, 2, 3), difficulty_name);
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr unsigned long JOKE_MS = 3000;
 constexpr int FIRST_ROW = -100;  // the credits row at the play area's top at step 1
 constexpr int HEADLINE = 4;
 
-class credits_test : public ::testing::Test {
+class Credits : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
@@ -57,7 +57,7 @@ class credits_test : public ::testing::Test {
 // The step at which credits row y stands at play-area row `at`.
 int step_showing(int y, int at) { return y - at - FIRST_ROW + 1; }
 
-TEST_F(credits_test, rolls_1101_steps_with_rests_that_l_skips_and_adds_the_joke_in_mode_1) {
+TEST_F(Credits, Rolls1101StepsWithRestsThatLSkipsAndAddsTheJokeInMode1) {
   struct roll {
     const char *name;
     int mode, with_l;
@@ -93,7 +93,7 @@ TEST_F(credits_test, rolls_1101_steps_with_rests_that_l_skips_and_adds_the_joke_
   }
 }
 
-TEST_F(credits_test, the_first_step_rises_into_the_lower_half_of_the_last_picture) {
+TEST_F(Credits, TheFirstStepRisesIntoTheLowerHalfOfTheLastPicture) {
   clear_to_color(back_buffer, 9);
   watch_roll(STEPS, {1});
   show_credits(2);
@@ -108,7 +108,7 @@ TEST_F(credits_test, the_first_step_rises_into_the_lower_half_of_the_last_pictur
   EXPECT_EQ(count_colour(first, 0, middle, PLAY_W, 90, HEADLINE), 0);
 }
 
-TEST_F(credits_test, each_line_passes_at_its_row_in_its_colour_centred) {
+TEST_F(Credits, EachLinePassesAtItsRowInItsColourCentred) {
   struct line {
     int y, colour;
   };

@@ -32,7 +32,7 @@ constexpr duel_key DUEL_KEYS[] = {
 int driver_scancode = -1;
 int driver_state = 0;
 
-class duel_keys_test : public ::testing::Test {
+class DuelKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
@@ -60,7 +60,7 @@ class duel_keys_test : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(duel_keys_test, a_release_or_press_between_poll_and_use_waits_for_the_next_poll) {
+TEST_F(DuelKeys, AReleaseOrPressBetweenPollAndUseWaitsForTheNextPoll) {
   for (const duel_key &k : DUEL_KEYS) {
     SCOPED_TRACE(k.scancode);
     // Released by the driver right after the poll read it held.
@@ -83,7 +83,7 @@ TEST_F(duel_keys_test, a_release_or_press_between_poll_and_use_waits_for_the_nex
 
 // The same interleaving a thousand times over: the key ends as the driver
 // left it, every time.
-TEST_F(duel_keys_test, a_thousand_interleaved_presses_and_releases_never_stick) {
+TEST_F(DuelKeys, AThousandInterleavedPressesAndReleasesNeverStick) {
   for (int round = 0; round < 1000; round++) {
     const bool press = round % 2 == 0;
     key[KEY_DEL] = press ? 0 : 1;

@@ -125,7 +125,7 @@ int bar_width(BITMAP *shot, int x, int y, int picture, const ship_cover &ship) {
   return width;
 }
 
-class DuelProfileTest : public ::testing::Test {
+class DuelProfiles : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
@@ -150,7 +150,7 @@ constexpr campaign_state AFTER_LEVEL_2 = {1500, 2, 50, 70, 3, 1, 0};
 
 // ---- "Laden" -------------------------------------------------------------------
 
-TEST_F(DuelProfileTest, LadenRefusesAMissingSlotAndPlayerOnesSlotThenStartsWithBoth) {
+TEST_F(DuelProfiles, LadenRefusesAMissingSlotAndPlayerOnesSlotThenStartsWithBoth) {
   write_slot(2, NEW_GAME);
   write_slot(4, AFTER_LEVEL_2);
   press_then_hold({CTL_DOWN, CTL_DOWN, CTL_B,             // player 1: slot 3 has no file
@@ -174,7 +174,7 @@ TEST_F(DuelProfileTest, LadenRefusesAMissingSlotAndPlayerOnesSlotThenStartsWithB
 
 // Slots written by the game itself: a new game, and one whose shop sold
 // "Schusskraft" twenty times.
-TEST_F(DuelProfileTest, LadenTakesSlotsAsTheNewGameAndTheShopLeftThem) {
+TEST_F(DuelProfiles, LadenTakesSlotsAsTheNewGameAndTheShopLeftThem) {
   slot = 1;
   press_then_hold({CTL_B}, 0);  // "NEUES SPIEL": "Leicht"
   ASSERT_EQ(open_campaign_slot(), 0);
@@ -195,7 +195,7 @@ TEST_F(DuelProfileTest, LadenTakesSlotsAsTheNewGameAndTheShopLeftThem) {
   EXPECT_EQ(profile_of(1), (profile{50, 50, 0, 0}));
 }
 
-TEST_F(DuelProfileTest, LadenXLeavesAlsoTogetherWithB) {
+TEST_F(DuelProfiles, LadenXLeavesAlsoTogetherWithB) {
   write_slot(1, NEW_GAME);
   write_slot(2, AFTER_LEVEL_2);
   const struct {
@@ -226,7 +226,7 @@ TEST_F(DuelProfileTest, LadenXLeavesAlsoTogetherWithB) {
 
 // From the preset, player 1 steps left past the row's minimum and player 2
 // right past its maximum; the other rows keep the preset.
-TEST_F(DuelProfileTest, EditorValuesWrapAtBothEndsOfEveryRow) {
+TEST_F(DuelProfiles, EditorValuesWrapAtBothEndsOfEveryRow) {
   const struct {
     int row;  // 1 strength, 2 health, 3 shield, 4 laser
     int16_t min, max;
@@ -259,7 +259,7 @@ TEST_F(DuelProfileTest, EditorValuesWrapAtBothEndsOfEveryRow) {
   }
 }
 
-TEST_F(DuelProfileTest, EditorStepsOncePerPushAndMovesTheCursorFirst) {
+TEST_F(DuelProfiles, EditorStepsOncePerPushAndMovesTheCursorFirst) {
   const struct {
     const char *name;
     std::vector<pad_step> player1;  // player 1's pad, before his B
@@ -293,7 +293,7 @@ TEST_F(DuelProfileTest, EditorStepsOncePerPushAndMovesTheCursorFirst) {
   }
 }
 
-TEST_F(DuelProfileTest, EditorXLeavesAlsoTogetherWithBAndTextIsTransparentAgain) {
+TEST_F(DuelProfiles, EditorXLeavesAlsoTogetherWithBAndTextIsTransparentAgain) {
   const struct {
     const char *name;
     std::initializer_list<unsigned> presses;
@@ -327,7 +327,7 @@ bool shows_value_over(const char *shown, const char *old, int x, int y) {
 // The last frame of player 2's editor after strength went from 10 to 9 and
 // health from 100 to 99: the rows in place, the short label of the row under
 // the cursor highlighted, and no digit of an old value left over.
-TEST_F(DuelProfileTest, EditorScreenShowsTheRowsAndWipesOldValues) {
+TEST_F(DuelProfiles, EditorScreenShowsTheRowsAndWipesOldValues) {
   std::vector<pad_step> steps = taps({CTL_B, CTL_LEFT, CTL_DOWN});  // player 1 accepts
   for (int i = 0; i < 50; i++)
     for (const pad_step &s : taps({CTL_RIGHT})) steps.push_back(s);
@@ -350,7 +350,7 @@ TEST_F(DuelProfileTest, EditorScreenShowsTheRowsAndWipesOldValues) {
 // Two campaign slots, chosen in "Laden" through the real binary: the match's
 // first frame shows each player's strength and health as loaded, and the
 // abandon combination leads back to "AUSWAHL".
-TEST(DuelProfileRun, LadenFromTwoCampaignSlotsIntoTheMatch) {
+TEST(DuelProfilesRun, LadenFromTwoCampaignSlotsIntoTheMatch) {
   start_headless_game();  // the bar pictures to compare with
   const std::string dir = make_game_dir();
   write_file(dir + "/slot2.dat", slot_bytes(NEW_GAME));

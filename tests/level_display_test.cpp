@@ -14,7 +14,7 @@ namespace {
 
 constexpr int BAR_ROWS = 10;
 
-class level_display_test : public level_test {
+class LevelDisplay : public level_test {
  protected:
   // A colour that DAT_BAR's first 50 columns and the small font's pixels do
   // not use, to tell drawn pixels from untouched ones.
@@ -47,7 +47,7 @@ class level_display_test : public level_test {
 
 // Energy bar: the right-hand e columns of the bar picture at x 320 - e.
 // Boss bar: hp / 8 columns ending at x 49. Nothing else in the top rows.
-TEST_F(level_display_test, the_bars_show_energy_and_boss_hit_points_as_widths) {
+TEST_F(LevelDisplay, TheBarsShowEnergyAndBossHitPointsAsWidths) {
   struct bar_case {
     int32_t energy;
     int down;
@@ -87,7 +87,7 @@ TEST_F(level_display_test, the_bars_show_energy_and_boss_hit_points_as_widths) {
 
 // An explosion shows nothing for 4 passes, frames 1 to 6 for 5 passes each,
 // then a blank square in its 35th pass, and is over.
-TEST_F(level_display_test, an_explosion_runs_35_passes) {
+TEST_F(LevelDisplay, AnExplosionRuns35Passes) {
   mission_state.explosion_timer = 1;
   mission_state.explosion_x = 50;
   mission_state.explosion_y = 100;
@@ -110,7 +110,7 @@ TEST_F(level_display_test, an_explosion_runs_35_passes) {
   }
 }
 
-TEST_F(level_display_test, the_score_and_the_difficulty_label_stand_at_the_top) {
+TEST_F(LevelDisplay, TheScoreAndTheDifficultyLabelStandAtTheTop) {
   struct label_case {
     int16_t difficulty;
     const char *text;
@@ -142,7 +142,7 @@ TEST_F(level_display_test, the_score_and_the_difficulty_label_stand_at_the_top) 
 // After the frame, blank squares go over every sprite's place: 15x15 over
 // each enemy and the ship, 3x3 over the enemies' shots and the player's shot,
 // 10x10 over the boss's bomb or 5x5 over each fragment. Nothing else changes.
-TEST_F(level_display_test, erasing_blanks_exactly_the_sprites_places) {
+TEST_F(LevelDisplay, ErasingBlanksExactlyTheSpritesPlaces) {
   struct rect {
     int x, y, w, h;
   };
@@ -196,7 +196,7 @@ TEST_F(level_display_test, erasing_blanks_exactly_the_sprites_places) {
 // Every second pass shows the window one row higher in the picture: its top
 // row runs 200, 199, ... 1, 0, 399, ... 201, 200, through the halves that
 // the refills swap; after 800 passes all is as at the start.
-TEST_F(level_display_test, the_background_glides_down_a_row_every_second_pass_without_end) {
+TEST_F(LevelDisplay, TheBackgroundGlidesDownARowEverySecondPassWithoutEnd) {
   BITMAP *picture = dat_bitmap(DAT_SCROLL_BACKGROUND);
   bool rows_differ = false;
   for (int y = 1; y < 2 * PLAY_H && !rows_differ; y++)

@@ -9,9 +9,9 @@
 
 namespace {
 
-using level_enemy_test = level_test;
+using LevelEnemies = level_test;
 
-TEST_F(level_enemy_test, a_spawn_into_a_full_table_replaces_slot_20) {
+TEST_F(LevelEnemies, ASpawnIntoAFullTableReplacesSlot20) {
   for (int i = 0; i < MAX_ENEMIES; i++) place_enemy(ENEMY_PATROL, 10 * i, 50);
   mission_state.level_clock = 777;
   spawn_table_4[5] = 777;
@@ -26,7 +26,7 @@ TEST_F(level_enemy_test, a_spawn_into_a_full_table_replaces_slot_20) {
   EXPECT_EQ(m.enemy_y[MAX_ENEMIES], -13);  // entered at -15, fell once
 }
 
-TEST_F(level_enemy_test, removing_a_slot_moves_the_later_enemies_down_with_all_their_columns) {
+TEST_F(LevelEnemies, RemovingASlotMovesTheLaterEnemiesDownWithAllTheirColumns) {
   for (int i = 1; i <= 5; i++) {
     place_enemy(i % 2 ? ENEMY_PATROL : ENEMY_TRACKER, 10 * i, 20 * i, 100 + i, 120 + i);
     mission_state.enemy_dir[i] = static_cast<int16_t>(i % 2);
@@ -55,7 +55,7 @@ TEST_F(level_enemy_test, removing_a_slot_moves_the_later_enemies_down_with_all_t
 
 // A scan that removes an enemy goes on with the one that moved into its slot,
 // so every enemy moves exactly once per pass.
-TEST_F(level_enemy_test, a_scan_handles_the_enemy_that_moved_into_a_freed_slot) {
+TEST_F(LevelEnemies, AScanHandlesTheEnemyThatMovedIntoAFreedSlot) {
   place_enemy(ENEMY_FALLER, 0, 198);   // leaves
   place_enemy(ENEMY_FALLER, 30, 198);  // leaves
   place_enemy(ENEMY_HOMER, 100, 180);  // at the ship's row: vanishes
@@ -75,7 +75,7 @@ TEST_F(level_enemy_test, a_scan_handles_the_enemy_that_moved_into_a_freed_slot) 
   EXPECT_EQ(m.ship_energy, 50);
 }
 
-TEST_F(level_enemy_test, a_homer_steers_at_the_ship_and_vanishes_at_its_row) {
+TEST_F(LevelEnemies, AHomerSteersAtTheShipAndVanishesAtItsRow) {
   place_enemy(ENEMY_HOMER, 100, 170);
   for (int pass = 1; pass <= 10; pass++) {
     run_passes(1);
@@ -96,7 +96,7 @@ TEST_F(level_enemy_test, a_homer_steers_at_the_ship_and_vanishes_at_its_row) {
   EXPECT_EQ(mission_state.enemy_y[1], 110);
 }
 
-TEST_F(level_enemy_test, a_patrol_sweeps_between_the_edges_one_pixel_every_second_pass) {
+TEST_F(LevelEnemies, APatrolSweepsBetweenTheEdgesOnePixelEverySecondPass) {
   difficulty = 0;  // its shots take no energy: the ship outlives the sweeps
   place_enemy(ENEMY_PATROL, -15, 40);
   std::vector<int32_t> xs;
@@ -123,7 +123,7 @@ TEST_F(level_enemy_test, a_patrol_sweeps_between_the_edges_one_pixel_every_secon
 
 // The shot falls 2 pixels a pass wherever the enemy goes; once below row 199
 // it is fired again from just below the middle of the enemy.
-TEST_F(level_enemy_test, a_patrols_and_a_trackers_shot_falls_and_is_fired_again) {
+TEST_F(LevelEnemies, APatrolsAndATrackersShotFallsAndIsFiredAgain) {
   place_enemy(ENEMY_PATROL, 100, 40, 20, 190);
   place_enemy(ENEMY_TRACKER, 150, 60, 60, 194);
   const mission_record &m = mission_state;
@@ -143,7 +143,7 @@ TEST_F(level_enemy_test, a_patrols_and_a_trackers_shot_falls_and_is_fired_again)
   EXPECT_EQ(m.enemy_shot_y[2], 79);
 }
 
-TEST_F(level_enemy_test, a_tracker_follows_the_ship_at_half_its_speed) {
+TEST_F(LevelEnemies, ATrackerFollowsTheShipAtHalfItsSpeed) {
   difficulty = 0;  // its shots take no energy: the ship outlives them
   place_enemy(ENEMY_TRACKER, 200, 40);
   place_enemy(ENEMY_TRACKER, 315, 80);
@@ -160,7 +160,7 @@ TEST_F(level_enemy_test, a_tracker_follows_the_ship_at_half_its_speed) {
   EXPECT_EQ(mission_state.enemy_y[1], 40);
 }
 
-TEST_F(level_enemy_test, a_faller_drops_two_pixels_a_pass_and_leaves_after_108_passes) {
+TEST_F(LevelEnemies, AFallerDropsTwoPixelsAPassAndLeavesAfter108Passes) {
   mission_state.level_clock = 50;
   spawn_table_4[1] = 50;
   run_passes(1);

@@ -6,7 +6,7 @@
 // energy, ship and shot, and a running CRC of the whole play state after
 // every pass, so any change in play shows up within 50 passes of where it
 // happens. When play is changed on purpose, record the trace anew with
-//   ZELOX_RECORD_GOLDEN=1 build/tests/zelox_tests --gtest_filter='level_run_test.*'
+//   ZELOX_RECORD_GOLDEN=1 build/tests/zelox_tests --gtest_filter='LevelRun.*'
 // and review the difference before committing it.
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -88,9 +88,9 @@ bool level_won() {
   return m.enemy_count == 0 && !m.boss_active && m.level_clock > LEVEL_WON_CLOCK;
 }
 
-using level_run_test = level_test;
+using LevelRun = level_test;
 
-TEST_F(level_run_test, level_1_plays_as_recorded) {
+TEST_F(LevelRun, Level1PlaysAsRecorded) {
   std::srand(GOLDEN_SEED);
   fill_level_1_schedule();
   std::string trace;
@@ -138,9 +138,9 @@ TEST_F(level_run_test, level_1_plays_as_recorded) {
 }
 
 // The sounds of a pass, read from the game's trace.
-using level_sound_test = level_test;
+using LevelSound = level_test;
 
-TEST_F(level_sound_test, a_pass_plays_firing_kill_hit_and_refire_in_step_order) {
+TEST_F(LevelSound, APassPlaysFiringKillHitAndRefireInStepOrder) {
   place_enemy(ENEMY_PATROL, 300, 170);            // in the path of the new shot
   place_enemy(ENEMY_TRACKER, 100, 40, 300, 180);  // its shot hits the ship
   place_enemy(ENEMY_FALLER, 0, 198);              // leaves silently

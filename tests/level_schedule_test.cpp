@@ -37,7 +37,7 @@ constexpr table_summary SUMMARIES[] = {
     {3, 4, 124, 598450, 50654700, 124},
 };
 
-class level_schedule_test : public level_test {
+class LevelSchedule : public level_test {
  protected:
   static void load_level(int level_number) {
     clear_spawn_tables();
@@ -56,7 +56,7 @@ class level_schedule_test : public level_test {
   }
 };
 
-TEST_F(level_schedule_test, every_table_holds_its_levels_ticks_in_order) {
+TEST_F(LevelSchedule, EveryTableHoldsItsLevelsTicksInOrder) {
   for (const table_summary &want : SUMMARIES) {
     SCOPED_TRACE(testing::Message() << "level " << want.level << " table " << want.table);
     load_level(want.level);
@@ -79,7 +79,7 @@ TEST_F(level_schedule_test, every_table_holds_its_levels_ticks_in_order) {
   }
 }
 
-TEST_F(level_schedule_test, the_values_that_break_the_pattern_stand_where_they_belong) {
+TEST_F(LevelSchedule, TheValuesThatBreakThePatternStandWhereTheyBelong) {
   load_level(1);
   // Fallers of level 1: ... 1950, 2050, then 2100 before 2010, ...
   EXPECT_EQ(spawn_table_4[48], 2050);
@@ -102,7 +102,7 @@ TEST_F(level_schedule_test, the_values_that_break_the_pattern_stand_where_they_b
   EXPECT_EQ(spawn_table_2[20], 8600);
 }
 
-TEST_F(level_schedule_test, a_fill_writes_only_its_own_entries) {
+TEST_F(LevelSchedule, AFillWritesOnlyItsOwnEntries) {
   for (int t = 0; t < SPAWN_ENTRIES; t++) spawn_table_2[t] = 7777;
   fill_level_2_schedule();
   EXPECT_EQ(spawn_table_2[0], 7777);
@@ -116,7 +116,7 @@ TEST_F(level_schedule_test, a_fill_writes_only_its_own_entries) {
 
 // Enemies due on one tick take the slots in the scan's order: by entry index,
 // and at one index table 1 to table 4.
-TEST_F(level_schedule_test, a_tick_creates_its_enemies_in_scan_order) {
+TEST_F(LevelSchedule, ATickCreatesItsEnemiesInScanOrder) {
   struct tick_case {
     int level;
     int32_t tick;
@@ -139,7 +139,7 @@ TEST_F(level_schedule_test, a_tick_creates_its_enemies_in_scan_order) {
 // Each spawn draws exactly one random number, in scan order; kinds 1 and 4
 // take a column 3 × (r % 102) above the top edge, kinds 2 and 3 a height
 // r % 100 at their side, with their shot at the muzzle.
-TEST_F(level_schedule_test, each_spawn_draws_one_random_number_for_its_entry_point) {
+TEST_F(LevelSchedule, EachSpawnDrawsOneRandomNumberForItsEntryPoint) {
   load_level(3);
   constexpr unsigned SEED = 4242;
   std::srand(SEED);
@@ -172,7 +172,7 @@ TEST_F(level_schedule_test, each_spawn_draws_one_random_number_for_its_entry_poi
   EXPECT_EQ(m.enemy_shot_y[5], m.enemy_y[5] + 15);
 }
 
-TEST_F(level_schedule_test, random_columns_and_heights_cover_their_whole_range) {
+TEST_F(LevelSchedule, RandomColumnsAndHeightsCoverTheirWholeRange) {
   int lowest_x = 1000, highest_x = -1000, lowest_y = 1000, highest_y = -1000;
   for (int i = 0; i < 5000; i++) {
     mission_state.enemy_count = 0;

@@ -11,7 +11,7 @@
 
 namespace {
 
-class level_ship_test : public level_test {
+class LevelShip : public level_test {
  protected:
   static void put_shot(int32_t x, int32_t y) {
     mission_state.shot_active = 1;
@@ -27,7 +27,7 @@ class level_ship_test : public level_test {
   static void press_a_button_after_game_over() { play_pad({{0, 2100}, {CTL_X, TAP_MS}}); }
 };
 
-TEST_F(level_ship_test, the_ship_moves_a_pixel_a_pass_between_x_0_and_305) {
+TEST_F(LevelShip, TheShipMovesAPixelAPassBetweenX0And305) {
   hold(CTL_RIGHT);
   run_passes(1);
   EXPECT_EQ(ship_x, 301);
@@ -43,7 +43,7 @@ TEST_F(level_ship_test, the_ship_moves_a_pixel_a_pass_between_x_0_and_305) {
 
 // Fired at row 180 the shot flies 61 moves, y 177 down to -3, and is switched
 // off at -3; with "B" held the next leaves in the pass after.
-TEST_F(level_ship_test, a_held_fire_button_shoots_once_every_61_passes) {
+TEST_F(LevelShip, AHeldFireButtonShootsOnceEvery61Passes) {
   hold(CTL_B);
   for (int pass = 1; pass <= 3 * 61; pass++) {
     run_passes(1);
@@ -54,7 +54,7 @@ TEST_F(level_ship_test, a_held_fire_button_shoots_once_every_61_passes) {
   }
 }
 
-TEST_F(level_ship_test, the_shot_is_tested_once_more_where_it_leaves_the_top_edge) {
+TEST_F(LevelShip, TheShotIsTestedOnceMoreWhereItLeavesTheTopEdge) {
   place_enemy(ENEMY_TRACKER, 300, -19);  // box rows -21 to -2
   hold(CTL_B);
   run_passes(1);
@@ -68,7 +68,7 @@ TEST_F(level_ship_test, the_shot_is_tested_once_more_where_it_leaves_the_top_edg
   EXPECT_EQ(mission_state.shot_active, 0);
 }
 
-TEST_F(level_ship_test, the_shot_hits_inside_the_box_from_minus_2_to_17) {
+TEST_F(LevelShip, TheShotHitsInsideTheBoxFromMinus2To17) {
   struct box_case {
     int dx, dy;
     bool hits;
@@ -86,7 +86,7 @@ TEST_F(level_ship_test, the_shot_hits_inside_the_box_from_minus_2_to_17) {
   }
 }
 
-TEST_F(level_ship_test, a_shot_in_two_boxes_destroys_only_the_enemy_in_the_lower_slot) {
+TEST_F(LevelShip, AShotInTwoBoxesDestroysOnlyTheEnemyInTheLowerSlot) {
   place_enemy(ENEMY_PATROL, 100, 100);
   place_enemy(ENEMY_PATROL, 103, 101);
   put_shot(110, 113);
@@ -102,7 +102,7 @@ TEST_F(level_ship_test, a_shot_in_two_boxes_destroys_only_the_enemy_in_the_lower
   EXPECT_EQ(m.explosion_y, 100);
 }
 
-TEST_F(level_ship_test, points_for_a_kill_depend_on_kind_and_difficulty) {
+TEST_F(LevelShip, PointsForAKillDependOnKindAndDifficulty) {
   // Points by difficulty 0 to 4; only 1 to 3 pay.
   const int32_t small[] = {0, 25, 50, 100, 0};
   const int32_t faller[] = {0, 100, 200, 400, 0};
@@ -122,7 +122,7 @@ TEST_F(level_ship_test, points_for_a_kill_depend_on_kind_and_difficulty) {
 
 // A score read from a slot may stand near the top of its 32-bit field: a
 // kill then fills it up and goes no further.
-TEST_F(level_ship_test, points_stop_at_the_largest_score_the_slot_holds) {
+TEST_F(LevelShip, PointsStopAtTheLargestScoreTheSlotHolds) {
   const int32_t top = std::numeric_limits<int32_t>::max();
   for (int32_t start : {top - 500, top - 400, top}) {
     SCOPED_TRACE(start);
@@ -139,7 +139,7 @@ TEST_F(level_ship_test, points_stop_at_the_largest_score_the_slot_holds) {
 
 // An enemy shot in the ship's box takes energy by difficulty and is put below
 // the play area, so the enemy fires again in the same pass's move.
-TEST_F(level_ship_test, an_enemy_shot_that_hits_takes_energy_and_is_fired_again) {
+TEST_F(LevelShip, AnEnemyShotThatHitsTakesEnergyAndIsFiredAgain) {
   const int32_t taken[] = {0, 5, 10, 20, 0};
   for (int16_t d = 0; d <= 4; d++) {
     SCOPED_TRACE(testing::Message() << "difficulty " << d);
@@ -167,7 +167,7 @@ TEST_F(level_ship_test, an_enemy_shot_that_hits_takes_energy_and_is_fired_again)
   }
 }
 
-TEST_F(level_ship_test, ten_enemy_shot_hits_on_leicht_destroy_the_ship) {
+TEST_F(LevelShip, TenEnemyShotHitsOnLeichtDestroyTheShip) {
   difficulty = 1;
   for (int i = 0; i < 10; i++)
     place_enemy(i % 2 ? ENEMY_PATROL : ENEMY_TRACKER, 20 * i, 30, 300, 180);
@@ -183,7 +183,7 @@ TEST_F(level_ship_test, ten_enemy_shot_hits_on_leicht_destroy_the_ship) {
 
 // Every rammer takes its energy; the shot goes into the rammer with the
 // smallest x, then the smallest y. Positions are those after the move.
-TEST_F(level_ship_test, rams_take_energy_and_put_the_shot_into_one_rammer) {
+TEST_F(LevelShip, RamsTakeEnergyAndPutTheShotIntoOneRammer) {
   struct rammer {
     int kind;
     int32_t x, y;  // after this pass's move
@@ -233,7 +233,7 @@ TEST_F(level_ship_test, rams_take_energy_and_put_the_shot_into_one_rammer) {
 // On "Schwer" a faller's ram (60) destroys a ship of 50; the shot put into
 // it kills it in the next pass for 400, in which the ship's explosion also
 // starts and is then restarted by the kill. The game ends 35 passes later.
-TEST_F(level_ship_test, a_fatal_ram_still_pays_and_the_kill_delays_game_over) {
+TEST_F(LevelShip, AFatalRamStillPaysAndTheKillDelaysGameOver) {
   difficulty = 3;
   place_enemy(ENEMY_FALLER, 300, 168);
   run_passes(1);
@@ -257,7 +257,7 @@ TEST_F(level_ship_test, a_fatal_ram_still_pays_and_the_kill_delays_game_over) {
 // Energy at 0: the ship is destroyed before anything but the bars is drawn;
 // its explosion runs 35 passes, and the pass that draws its blank square
 // hands over to "GAME OVER" right after presenting: no rest, no moves.
-TEST_F(level_ship_test, the_destroyed_ships_explosion_ends_the_campaign_after_35_passes) {
+TEST_F(LevelShip, TheDestroyedShipsExplosionEndsTheCampaignAfter35Passes) {
   mission_state.ship_energy = 0;
   hold(CTL_LEFT | CTL_B);
   for (int pass = 1; pass <= 34; pass++) {
@@ -282,7 +282,7 @@ TEST_F(level_ship_test, the_destroyed_ships_explosion_ends_the_campaign_after_35
   EXPECT_EQ(ship_x, 266);
 }
 
-TEST_F(level_ship_test, energy_lost_again_while_the_ship_burns_restarts_its_explosion) {
+TEST_F(LevelShip, EnergyLostAgainWhileTheShipBurnsRestartsItsExplosion) {
   mission_state.ship_energy = -3;
   run_passes(20);
   EXPECT_EQ(mission_state.explosion_timer, 21);

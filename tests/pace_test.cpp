@@ -14,7 +14,7 @@
 
 namespace {
 
-class pace_test : public ::testing::TestWithParam<int> {
+class Pace : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     start_headless_game();
@@ -40,14 +40,14 @@ class pace_test : public ::testing::TestWithParam<int> {
 
 }  // namespace
 
-TEST_P(pace_test, every_pass_lasts_one_period_of_the_pace) {
+TEST_P(Pace, EveryPassLastsOnePeriodOfThePace) {
   for (unsigned long length : pass_lengths(50)) ASSERT_EQ(length, period_ms);
 }
 
 // Work that overruns a pass is made up by the next passes, which rest only
 // the designed 5 ms until the deadlines are met again: the passes of a
 // second stay the pace's.
-TEST_P(pace_test, a_late_pass_is_made_up_by_shorter_rests_down_to_five_ms) {
+TEST_P(Pace, ALatePassIsMadeUpByShorterRestsDownToFiveMs) {
   pass_lengths(3);
   const unsigned long late_by = 3 * period_ms / 2;
   const unsigned long start = sys_now_ms();
@@ -66,10 +66,10 @@ TEST_P(pace_test, a_late_pass_is_made_up_by_shorter_rests_down_to_five_ms) {
 
 // After a long stop between passes (a message, the boss's wreck) the pace
 // starts afresh: no rush of short passes to catch up.
-TEST_P(pace_test, after_a_long_stop_the_passes_start_afresh) {
+TEST_P(Pace, AfterALongStopThePassesStartAfresh) {
   pass_lengths(3);
   sys_rest(1000);
   for (unsigned long length : pass_lengths(10)) EXPECT_EQ(length, period_ms);
 }
 
-INSTANTIATE_TEST_SUITE_P(paces, pace_test, ::testing::Values(MIN_PACE, DEFAULT_PACE, MAX_PACE));
+INSTANTIATE_TEST_SUITE_P(Paces, Pace, ::testing::Values(MIN_PACE, DEFAULT_PACE, MAX_PACE));

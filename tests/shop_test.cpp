@@ -24,7 +24,7 @@ namespace {
 // Leaves the shop from the "Schusskraft" row: down twice to "Ende", B.
 constexpr unsigned LEAVE_FROM_ROW_1[] = {CTL_DOWN, CTL_DOWN, CTL_B};
 
-class ShopTest : public ::testing::Test {
+class Shop : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
@@ -38,7 +38,7 @@ class ShopTest : public ::testing::Test {
   std::string dir;
 };
 
-TEST_F(ShopTest, PointsBuyStepsOnTheRowUnderTheCursorAndEveryWayOutSaves) {
+TEST_F(Shop, PointsBuyStepsOnTheRowUnderTheCursorAndEveryWayOutSaves) {
   struct shop_case {
     const char *name;
     int32_t score;
@@ -95,7 +95,7 @@ TEST_F(ShopTest, PointsBuyStepsOnTheRowUnderTheCursorAndEveryWayOutSaves) {
   }
 }
 
-TEST_F(ShopTest, EndeReachedByWrappingUpLeavesAtOnceAndSaves) {
+TEST_F(Shop, EndeReachedByWrappingUpLeavesAtOnceAndSaves) {
   const campaign_state start = {5000, 1, 10, 50, 1, 0, 0};
   set_campaign(start);
   tap({CTL_UP, CTL_B});
@@ -107,7 +107,7 @@ TEST_F(ShopTest, EndeReachedByWrappingUpLeavesAtOnceAndSaves) {
   EXPECT_EQ(level, 1);
 }
 
-TEST_F(ShopTest, NewGameShowsNoScreenAndIsSaved) {
+TEST_F(Shop, NewGameShowsNoScreenAndIsSaved) {
   for (int32_t new_level : {0, -3}) {
     SCOPED_TRACE(new_level);
     enter_new_dir();
@@ -124,7 +124,7 @@ TEST_F(ShopTest, NewGameShowsNoScreenAndIsSaved) {
   }
 }
 
-TEST_F(ShopTest, FailedSaveIsReportedAndTheGameKeepsItsState) {
+TEST_F(Shop, FailedSaveIsReportedAndTheGameKeepsItsState) {
   ASSERT_EQ(mkdir("slot3.dat", 0777), 0);
   struct fail_case {
     int32_t level;
@@ -150,7 +150,7 @@ TEST_F(ShopTest, FailedSaveIsReportedAndTheGameKeepsItsState) {
 
 // The last picture of a visit in which 3000 points became 0: the points'
 // field is wiped, the rows are in place, the cursor stands on "Ende".
-TEST_F(ShopTest, ScreenWipesLostDigitsAndShowsTheRows) {
+TEST_F(Shop, ScreenWipesLostDigitsAndShowsTheRows) {
   set_campaign({3000, 1, 10, 50, 1, 0, 0});
   tap({CTL_B, CTL_DOWN, CTL_DOWN, CTL_B});
   ASSERT_EQ(run_shop(), 0);

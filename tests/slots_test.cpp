@@ -66,7 +66,7 @@ const std::string NEW_MITTEL_RECORD =
     bytes_of({0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x32, 0x00, 0x02, 0x00,
               0x00, 0x00, 0x00, 0x00});
 
-class SlotTest : public ::testing::Test {
+class Slots : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
@@ -79,7 +79,7 @@ class SlotTest : public ::testing::Test {
   std::string dir;
 };
 
-TEST_F(SlotTest, NewGameOnSlotTwoAtMittelIsSavedAtOnceAndReopensWithoutTheMenu) {
+TEST_F(Slots, NewGameOnSlotTwoAtMittelIsSavedAtOnceAndReopensWithoutTheMenu) {
   slot = 2;
   set_campaign(ODD_CAMPAIGN);
   tap({CTL_DOWN, CTL_B});
@@ -108,7 +108,7 @@ TEST_F(SlotTest, NewGameOnSlotTwoAtMittelIsSavedAtOnceAndReopensWithoutTheMenu) 
   EXPECT_EQ(player_laser[1], 0);
 }
 
-TEST_F(SlotTest, NewGameMenuChoosesTheDifficultyWithTheMenuPattern) {
+TEST_F(Slots, NewGameMenuChoosesTheDifficultyWithTheMenuPattern) {
   struct menu_case {
     const char *name;
     std::vector<pad_step> pad;
@@ -136,7 +136,7 @@ TEST_F(SlotTest, NewGameMenuChoosesTheDifficultyWithTheMenuPattern) {
   }
 }
 
-TEST_F(SlotTest, NewGameMenuDrawsTitleCentredAndTheCursorEntryHighlighted) {
+TEST_F(Slots, NewGameMenuDrawsTitleCentredAndTheCursorEntryHighlighted) {
   slot = 1;
   tap({CTL_DOWN, CTL_B});
   open_campaign_slot();
@@ -160,7 +160,7 @@ TEST_F(SlotTest, NewGameMenuDrawsTitleCentredAndTheCursorEntryHighlighted) {
   EXPECT_NEAR(title_mid, 160, 1);
 }
 
-TEST_F(SlotTest, SaveWritesTheLittleEndianRecordAndKeepsTheLevel) {
+TEST_F(Slots, SaveWritesTheLittleEndianRecordAndKeepsTheLevel) {
   const campaign_state states[] = {
       {2000, 1, 12, 50, 1, 0, 0},
       {-1, 4, -2, 0x1234, 3, 1, 1},
@@ -192,7 +192,7 @@ void expect_save_refused(const std::string &dir, const std::set<std::string> &en
   EXPECT_EQ(slot_entries(dir), entries);
 }
 
-TEST_F(SlotTest, SaveThatCannotBeWrittenFailsAndWritesNothing) {
+TEST_F(Slots, SaveThatCannotBeWrittenFailsAndWritesNothing) {
   {
     SCOPED_TRACE("a directory where the slot file should be");
     ASSERT_EQ(mkdir("slot3.dat", 0777), 0);
@@ -223,7 +223,7 @@ TEST_F(SlotTest, SaveThatCannotBeWrittenFailsAndWritesNothing) {
   }
 }
 
-TEST_F(SlotTest, SaveCutShortLeavesTheOldSlotFileWhole) {
+TEST_F(Slots, SaveCutShortLeavesTheOldSlotFileWhole) {
   // The file size limit stops the write after 10 bytes, as a full disk would.
   slot = 1;
   set_campaign({3000, 2, 14, 60, 3, 1, 0});
@@ -247,7 +247,7 @@ TEST_F(SlotTest, SaveCutShortLeavesTheOldSlotFileWhole) {
   EXPECT_EQ(current_campaign(), ODD_CAMPAIGN);
 }
 
-TEST_F(SlotTest, SaveIntoAReadOnlyDirectoryFails) {
+TEST_F(Slots, SaveIntoAReadOnlyDirectoryFails) {
   if (ran_as_player()) return;
   std::string locked = dir + "/locked";
   ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
@@ -258,7 +258,7 @@ TEST_F(SlotTest, SaveIntoAReadOnlyDirectoryFails) {
   chmod(locked.c_str(), 0755);
 }
 
-TEST_F(SlotTest, DeleteSlotRemovesOnlyThatFileAndAlwaysPlaysTheSound) {
+TEST_F(Slots, DeleteSlotRemovesOnlyThatFileAndAlwaysPlaysTheSound) {
   for (const char *name : {"slot1.dat", "slot2.dat", "slot6.dat"}) write_file(name, "x");
   mark_trace();
   const std::vector<std::string> sound = {"play 19 255 127 1000 0"};
@@ -280,7 +280,7 @@ TEST_F(SlotTest, DeleteSlotRemovesOnlyThatFileAndAlwaysPlaysTheSound) {
   }
 }
 
-TEST_F(SlotTest, DeletedSlotStartsANewGameWhenOpened) {
+TEST_F(Slots, DeletedSlotStartsANewGameWhenOpened) {
   slot = 3;
   set_campaign({9000, 3, 20, 70, 3, 1, 0});
   ASSERT_TRUE(save_campaign_slot());
@@ -292,7 +292,7 @@ TEST_F(SlotTest, DeletedSlotStartsANewGameWhenOpened) {
   EXPECT_EQ(current_campaign(), (campaign_state{0, 0, 10, 50, 1, 0, 0}));
 }
 
-TEST_F(SlotTest, LoadDuelProfileFillsOnlyItsRowOrNothing) {
+TEST_F(Slots, LoadDuelProfileFillsOnlyItsRowOrNothing) {
   set_campaign({3000, 4, 50, 60, 3, 1, 0});  // twenty purchases of "Schusskraft"
   slot = 3;
   ASSERT_TRUE(save_campaign_slot());
@@ -327,7 +327,7 @@ TEST_F(SlotTest, LoadDuelProfileFillsOnlyItsRowOrNothing) {
   EXPECT_EQ(current_campaign(), ODD_CAMPAIGN);
 }
 
-TEST_F(SlotTest, ShortAndLongFilesReadTheWholeFieldsOfTheFirst18Bytes) {
+TEST_F(Slots, ShortAndLongFilesReadTheWholeFieldsOfTheFirst18Bytes) {
   const std::string full = bytes_of({0x88, 0x13, 0, 0, 3, 0, 0, 0, 16, 0, 70, 0, 2, 0, 1, 0, 1, 0});
   struct file_case {
     const char *name;
@@ -354,7 +354,7 @@ TEST_F(SlotTest, ShortAndLongFilesReadTheWholeFieldsOfTheFirst18Bytes) {
   }
 }
 
-TEST_F(SlotTest, SomethingOtherThanAFileIsAnEmptySlot) {
+TEST_F(Slots, SomethingOtherThanAFileIsAnEmptySlot) {
   ASSERT_EQ(mkdir("slot1.dat", 0777), 0);
   ASSERT_EQ(mkfifo("slot2.dat", 0666), 0);  // would block a plain open
   set_odd_profiles();
@@ -377,7 +377,7 @@ TEST_F(SlotTest, SomethingOtherThanAFileIsAnEmptySlot) {
 }
 
 // The reader against a model of the record, over many random files.
-TEST_F(SlotTest, RandomSlotFilesChangeOnlyTheRecordsFields) {
+TEST_F(Slots, RandomSlotFilesChangeOnlyTheRecordsFields) {
   constexpr int FILES = 300;
   constexpr int MAX_LENGTH = 40;
   std::mt19937 random(20261216);
@@ -452,7 +452,7 @@ const campaign_state SAVED = {4200, 2, 12, 60, 2, 1, 0};  // what the old slot h
 
 }  // namespace
 
-TEST_F(SlotTest, SaveKeepsTheModeOfTheFileItReplaces) {
+TEST_F(Slots, SaveKeepsTheModeOfTheFileItReplaces) {
   slot = 2;
   set_campaign(SAVED);
   mode_t old_mask = umask(022);
@@ -471,7 +471,7 @@ TEST_F(SlotTest, SaveKeepsTheModeOfTheFileItReplaces) {
 
 // A slot file without any write permission is the player's way of keeping
 // it: not even root saves over it.
-TEST_F(SlotTest, SaveLeavesAWriteProtectedSlotAsItIs) {
+TEST_F(Slots, SaveLeavesAWriteProtectedSlotAsItIs) {
   slot = 4;
   set_campaign(SAVED);
   ASSERT_TRUE(save_campaign_slot());
@@ -485,7 +485,7 @@ TEST_F(SlotTest, SaveLeavesAWriteProtectedSlotAsItIs) {
 // Run as a player: a slot file the player cannot read counts as an empty
 // slot, and the new game started there must not replace it; nor may a save
 // replace a file the player cannot write.
-TEST_F(SlotTest, SaveLeavesASlotThePlayerCannotReadOrWriteAsItIs) {
+TEST_F(Slots, SaveLeavesASlotThePlayerCannotReadOrWriteAsItIs) {
   if (ran_as_player()) return;
   for (mode_t mode : {0444, 0200, 0000}) {
     SCOPED_TRACE(testing::Message() << "mode 0" << std::oct << mode);
@@ -508,7 +508,7 @@ TEST_F(SlotTest, SaveLeavesASlotThePlayerCannotReadOrWriteAsItIs) {
   EXPECT_EQ(slot_entries(dir), std::set<std::string>{"slot3.dat"});
 }
 
-TEST_F(SlotTest, ASlotThatIsALinkIsSavedWhereItPointsAndStaysALink) {
+TEST_F(Slots, ASlotThatIsALinkIsSavedWhereItPointsAndStaysALink) {
   ASSERT_EQ(mkdir("synced", 0700), 0);
   write_file("synced/my-save", slot_bytes(SAVED));
   ASSERT_EQ(chmod("synced/my-save", 0640), 0);
@@ -544,7 +544,7 @@ TEST_F(SlotTest, ASlotThatIsALinkIsSavedWhereItPointsAndStaysALink) {
   EXPECT_EQ(read_file("synced/my-save").size(), 18u);
 }
 
-TEST_F(SlotTest, TemporaryNamesNeverCollideAndLeftoversGoOnTheNextSaveOrDelete) {
+TEST_F(Slots, TemporaryNamesNeverCollideAndLeftoversGoOnTheNextSaveOrDelete) {
   slot = 3;
   ASSERT_EQ(mkdir("slot3.dat.tmp", 0777), 0);  // the fixed name an older save used
   write_file("slot3.dat.tmpA1b2C3", "cut short");
