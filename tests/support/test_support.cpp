@@ -2,7 +2,6 @@
 #include "test_support.h"
 
 #include <loadpng.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "data_index.h"
+#include "demo.h"
 #include "game_state.h"
 #include "platform.h"
 #include "platform_backend.h"
@@ -32,8 +32,8 @@ namespace {
 // The variables that say where a player's files go; tests change them.
 constexpr const char *PLACE_VARIABLES[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 
-// What the process found when it first asked: its working directory and the
-// place variables (absent ones are not in the map).
+// What the process found at its start: its working directory and the place
+// variables (absent ones are not in the map).
 struct process_start {
   std::string dir;
   std::map<std::string, std::string> variables;
@@ -105,6 +105,7 @@ void restore_place_variables() {
 
 // The game's part of the reset: as start_headless_game leaves it.
 void reset_game() {
+  demo_finish();  // a recording a test or benchmark left running
   reset_pad();
   platform_timers().clear();
   platform_restart_overrun_budget();

@@ -26,8 +26,8 @@ void start_headless_game();
 // - the run's options (pace, seed, paths...) as start_headless_game set
 //   them;
 // - the scratch directories made since the last reset removed;
-// - once the game is up: the pad steered by nothing and polled with nothing
-//   held, no timer installed, the headless runner's allowance of ten
+// - once the game is up: no demo recording, the pad steered by nothing and
+//   polled with nothing held, no timer installed, the headless runner's allowance of ten
 //   virtual minutes started afresh, the data file's objects that a test
 //   replaced put back, the title palette as loaded, `screen`, `back_buffer`
 //   and the blanking bitmaps cleared, the text mode transparent, and the
