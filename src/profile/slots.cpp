@@ -36,14 +36,10 @@ void draw_new_game_menu() {
 
 // Lets the player pick the difficulty; only "B" leaves. Returns it, 1 to 3.
 int choose_difficulty() {
-  open_menu();
-  while (!button_held(BUTTON_B)) {
-    draw_new_game_menu();
-    present_frame();
-    sys_poll_joystick();
-    move_menu_cursor(NEW_GAME_ENTRIES);
-    wait_stick_centred();
-  }
+  menu_screen menu;
+  menu.entries = NEW_GAME_ENTRIES;
+  menu.draw = draw_new_game_menu;
+  run_menu(menu);
   return menu_choice;
 }
 

@@ -16,21 +16,15 @@ using namespace main_menu_texts;
 constexpr int CHOICE_CAMPAIGN = 1;
 constexpr int CHOICE_END = 3;
 
-void draw_main_menu() {
-  textout(back_buffer, dat_font(DAT_MENU_FONT), TITLE, MENU_X, MENU_TITLE_Y, MENU_TITLE);
-  draw_menu_entries(ENTRY_TEXT, ENTRIES, MENU_X, ENTRY_Y);
-}
+void draw_main_menu() { draw_menu(TITLE, ENTRY_TEXT, ENTRIES, MENU_X, ENTRY_Y); }
 
-// The main menu clears the stick flags itself after acting on them.
-void step_main_menu_cursor() {
-  if (stick_up()) {
-    if (--menu_choice <= 0) menu_choice = ENTRIES;
-    joy[0].stick[0].axis[1].d1 = 0;
-  }
-  if (stick_down()) {
-    if (++menu_choice > ENTRIES) menu_choice = 1;
-    joy[0].stick[0].axis[1].d2 = 0;
-  }
+// "AUSWAHL": only B ends it; it clears the stick flags itself.
+void choose_main_entry() {
+  menu_screen menu;
+  menu.entries = ENTRIES;
+  menu.draw = draw_main_menu;
+  menu.clears_stick_flags = true;
+  run_menu(menu);
 }
 
 }  // namespace
@@ -39,14 +33,7 @@ void run_main_menu() {
   for (;;) {
     sys_remove_int(duel_tick);
     sys_stop_sample(dat_sample(DAT_ENGINE_SOUND));
-    open_menu();
-    while (!button_held(BUTTON_B)) {
-      draw_main_menu();
-      present_frame();
-      sys_poll_joystick();
-      step_main_menu_cursor();
-      wait_stick_centred();
-    }
+    choose_main_entry();
     if (menu_choice == CHOICE_CAMPAIGN) {
       player_down = 0;
       run_campaign();

@@ -20,7 +20,6 @@ namespace {
 // The progress lines and the joke, with their places.
 using namespace startup_texts;
 
-constexpr int TEXT_TRANSPARENT = -1;  // text mode: no background behind glyphs
 constexpr int FADE_SPEED = 1;
 
 constexpr unsigned BLACK_PAUSE_MS = 1000;  // black screen before the title
