@@ -132,16 +132,16 @@ constexpr int CREDITS_WITH_JOKE = 1;  // after level 3: ends with the forgotten-
 constexpr int CREDITS_FINAL = 2;      // after the boss: the credits alone
 
 // Rolls the credits up the play area (faster while "L" is held); mode 1 adds
-// the joke line at the end. Stops the engine sound. Always returns 0.
-int show_credits(int mode);
+// the joke line at the end. Stops the engine sound.
+void show_credits(int mode);
 
 // ---- The campaign flow ----------------------------------------------------------------
 constexpr int32_t LEVEL_BOSS = 4;            // the level of the final boss
 constexpr int32_t LEVEL_ENDING = 5;          // the final credits; play ends there
 constexpr int CAMPAIGN_SAMPLE_VOLUME = 150;  // sample volume from the campaign on
 
-// Plays the campaign from the slot menu to its end. Always returns 0.
-int run_campaign();
+// Plays the campaign from the slot menu to its end.
+void run_campaign();
 // The "GAME OVER" message of a lost campaign; the level pass calls it in the
 // pass in which the destroyed ship's explosion has run out.
 void show_game_over();

@@ -192,14 +192,13 @@ void play_levels() {
 
 }  // namespace
 
-int run_campaign() {
+void run_campaign() {
   start_campaign();
   if (choose_slot()) {
     open_chosen_slot();
     play_levels();
   }
   leave_campaign();
-  return 0;
 }
 
 void show_game_over() {
