@@ -96,6 +96,12 @@ bool choose_arena();
 bool choose_game_mode();
 // Sets both players' profiles from preset 1, 2 or 3; other modes change nothing.
 void apply_mode_preset(int mode);
+// "Laden": both players choose a save slot whose upgrades become their
+// profiles. True when the match may start, false when X went back.
+bool choose_duel_slots();
+// "Benutzer": both profiles edited by hand, from the "Normal" preset. True
+// when the match may start, false when X went back.
+bool edit_duel_profiles();
 
 // ---- The match -------------------------------------------------------------------
 // Rounds until a player has five wins (winner picture) or the match is abandoned.

@@ -6,8 +6,6 @@
 #include "duel.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
-#include "profile.h"
 #include "shell.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "data_index.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
 #include "profile.h"
 #include "shell.h"
 

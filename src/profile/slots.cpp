@@ -7,7 +7,6 @@
 #include "data_index.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
 #include "profile.h"
 #include "shell.h"
 #include "slot_file.h"
@@ -23,9 +22,7 @@ constexpr int32_t NEW_GAME_SCORE = 0;
 constexpr int16_t NEW_GAME_FIREPOWER = 10;
 constexpr int16_t NEW_GAME_DEFENCE = 50;
 
-// load_duel_profile's results, and its rows: one per duel player.
-constexpr int PROFILE_LOADED = 0;
-constexpr int PROFILE_NOT_LOADED = 1;
+// load_duel_profile's rows: one per duel player.
 constexpr int DUEL_PLAYERS = static_cast<int>(std::size(player_slot));
 
 void draw_new_game_menu() {

@@ -4,11 +4,9 @@
 // slot, is refused without a word: the same player's menu comes back.
 #include <iterator>
 
-#include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
 #include "profile.h"
 #include "shell.h"
 
@@ -18,8 +16,6 @@ namespace {
 // in the campaign's "SLOT" menu.
 using namespace slot_menu_texts;
 static_assert(std::size(CHOOSER_TITLE) == DUEL_PLAYERS, "a menu for every player");
-
-constexpr int PROFILE_LOADED = 0;  // load_duel_profile's result for a slot with a file
 
 // The menu of the player in profile row `row`, opened afresh. It ends on B
 // or X; X wins when both are held. True when B chose the slot in menu_choice.
