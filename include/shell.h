@@ -1,5 +1,6 @@
 // The game shell: frame presentation and palette cycling, the waits on the
-// pad, the main menu with the menu pattern's helpers, start-up and shutdown.
+// pad, the menu pattern, start-up and shutdown, sounds and the data file's
+// catalogue.
 #pragma once
 
 #include <allegro.h>
@@ -99,14 +100,14 @@ void draw_menu_entries(const char *const *texts, int entries, int x, const int *
 // wrapping around `entries`.
 void move_menu_cursor(int entries);
 
-// ---- Main menu, start-up and shutdown --------------------------------------------
-// The hub: "Einzelspieler", "Mehrspieler", "Ende". Returns only when the menu
+// ---- Start-up and shutdown ---------------------------------------------------------
+// Start-up with its progress lines and the log, then the title sequence;
+// the main menu comes next.
+void start_game();
+// Releases everything start-up made, shuts Allegro down and starts the
+// console's menu program in the game's place. Returns only when that
 // program could not be started.
-void run_main_menu();
-// Unloads the data, shuts Allegro down and starts the console's menu program.
 void shutdown_game();
-// Start-up and title sequence, then the main menu. The program's body.
-int run_game();
 
 // ---- Sound effects -------------------------------------------------------------------
 constexpr int SOUND_FULL_VOLUME = 255;  // the volume of almost every sound

@@ -5,11 +5,11 @@
 // ZELOX_INSTALLED_DATA_DIR names the installed data directory and
 // ZELOX_DATA_FROM_BINARY the same directory relative to the installed binary;
 // that zelox plays in the player's own data directory.
+#include "game.h"
 #include "game_dirs.h"
 #include "run_options.h"
 #include "runner.h"
 #include "settings.h"
-#include "shell.h"
 
 namespace {
 
@@ -29,5 +29,6 @@ int main(int argc, char **argv) {
   if (!enter_player_dir(ZELOX_DATA_FROM_BINARY, ZELOX_INSTALLED_DATA_DIR)) return NO_PLAYER_DIR;
 #endif
   platform_start();
-  return run_game();
+  run_game();
+  return 0;  // the console's menu program could not be started
 }

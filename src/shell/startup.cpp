@@ -143,18 +143,20 @@ void play_title_sequence() {
 
 }  // namespace
 
-int run_game() {
+void start_game() {
   require_game_data();
   log_file = std::fopen("log.txt", "w");
   if (!log_file) std::fprintf(stderr, "zelox: cannot write log.txt; going on without it\n");
   bring_up_drivers();
   load_resources();
   play_title_sequence();
-  run_main_menu();
-  return 0;
 }
 
 void shutdown_game() {
+  destroy_bitmap(blank_panel);
+  blank_panel = nullptr;
+  if (log_file) std::fclose(log_file);
+  log_file = nullptr;
   unload_datafile(game_data);
   game_data = nullptr;
   destroy_bitmap(back_buffer);

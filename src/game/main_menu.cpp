@@ -1,9 +1,9 @@
-// The main menu "AUSWAHL", the hub every campaign and duel returns to.
-#include <cstdio>
-
+// The main menu "AUSWAHL", the hub every campaign and duel returns to, and
+// the program's body: start-up, then the hub until "Ende".
 #include "campaign.h"
 #include "data_index.h"
 #include "duel.h"
+#include "game.h"
 #include "game_state.h"
 #include "game_texts.h"
 #include "platform.h"
@@ -38,14 +38,15 @@ void run_main_menu() {
       player_down = 0;
       run_campaign();
     } else if (menu_choice == CHOICE_END) {
-      destroy_bitmap(blank_panel);
-      blank_panel = nullptr;
-      if (log_file) std::fclose(log_file);
-      log_file = nullptr;
       shutdown_game();
       return;
     } else {
       run_duel();
     }
   }
+}
+
+void run_game() {
+  start_game();
+  run_main_menu();
 }
