@@ -7,6 +7,9 @@
 
 #include <allegro.h>
 
+#include <cstddef>
+#include <functional>
+
 // The pad's controls and the four duel keys, as bits of one held-state mask.
 // The scripted runner and the keyboard layer both speak in these bits.
 enum control_bit : unsigned {
@@ -93,6 +96,20 @@ void sys_fade_in(const RGB *pal, int speed);
 void sys_fade_out(int speed);
 // Called by present_frame once the frame stands on `screen`.
 void sys_frame_presented();
+
+// --- Files the game acts on -----------------------------------------------------
+// What reading or writing a save slot tells the game.
+enum file_outcome : unsigned char {
+  OUTCOME_SLOT_READ = 1,    // a slot read: found or not, and its record
+  OUTCOME_SLOT_SAVED = 2,   // a slot written: whether it worked
+  OUTCOME_SLOT_REMOVED = 3  // a slot deleted (nothing to tell)
+};
+// Runs act, which works on a save slot's file and leaves what the game is to
+// learn of it in bytes[0..size). A demo being recorded keeps those bytes; a
+// replay gives the recorded ones back instead of running act, so that it
+// meets the files as the session did and never touches the player's own.
+void sys_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
+                      const std::function<void()> &act);
 
 // --- Leaving ----------------------------------------------------------------
 // Shuts the drivers down (allegro_exit), putting back what the display layer

@@ -4,4 +4,6 @@ set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
                      Window.SignalsEndTheGameCleanly
                      Window.OnASmallDesktopWithAWindowManager
                      DuelTimer.TickOnItsOwnThreadDuringPlay
+                     DemoWindow.ASessionReplaysFrameForFrameHeadlessAndInTheWindow
+                     DemoWindow.SessionsEndedBySignalsLeaveTheirDemos
                      PROPERTIES LABELS threads)

@@ -67,7 +67,6 @@ int32_t for_difficulty(const difficulty_row &row);
 // field holds (a score read from a slot may already be near its top).
 void add_points(int32_t points);
 
-
 // ---- The steps, in the order of a pass ---------------------------------------------------
 void spawn_scheduled_enemies();  // step 1
 void draw_background();          // step 3

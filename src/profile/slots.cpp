@@ -7,6 +7,7 @@
 #include "data_index.h"
 #include "game_state.h"
 #include "game_texts.h"
+#include "platform.h"
 #include "profile.h"
 #include "shell.h"
 #include "slot_file.h"
@@ -55,11 +56,41 @@ int32_t resume_level_of(int32_t current) {
   return static_cast<int32_t>(static_cast<uint32_t>(current) + 1u);
 }
 
+// The slot files through the platform, so that a demo holds what they told
+// the game and a replay never touches them: a read gives "found" and the
+// record's bytes, a save whether it worked.
+constexpr int SLOT_FOUND_BYTE = 0;  // of a read's outcome: 1 found, 0 not
+constexpr int SLOT_RECORD_AT = 1;   // of a read's outcome: the record's bytes
+constexpr int READ_OUTCOME_SIZE = SLOT_RECORD_AT + SLOT_RECORD_SIZE;
+
+bool read_slot(int n, slot_record &record) {
+  unsigned char outcome[READ_OUTCOME_SIZE] = {};
+  sys_file_outcome(OUTCOME_SLOT_READ, outcome, sizeof outcome, [n, &outcome] {
+    slot_record found{};
+    outcome[SLOT_FOUND_BYTE] = read_slot_file(n, found);
+    encode_slot_record(found, outcome + SLOT_RECORD_AT);
+  });
+  if (!outcome[SLOT_FOUND_BYTE]) return false;
+  record = decode_slot_record(outcome + SLOT_RECORD_AT, SLOT_RECORD_SIZE);
+  return true;
+}
+
+bool write_slot(int n, const slot_record &record) {
+  unsigned char saved = 0;
+  sys_file_outcome(OUTCOME_SLOT_SAVED, &saved, sizeof saved,
+                   [n, &record, &saved] { saved = write_slot_file(n, record); });
+  return saved != 0;
+}
+
+void remove_slot(int n) {
+  sys_file_outcome(OUTCOME_SLOT_REMOVED, nullptr, 0, [n] { remove_slot_file(n); });
+}
+
 }  // namespace
 
 int open_campaign_slot() {
   slot_record record;
-  if (read_slot_file(slot, record)) {
+  if (read_slot(slot, record)) {
     score = record.score;
     level = record.resume_level;
     firepower = record.firepower;
@@ -83,18 +114,18 @@ bool save_campaign_slot() {
   record.difficulty = difficulty;
   record.shield_unlocked = shield_unlocked;
   record.laser_unlocked = laser_unlocked;
-  return write_slot_file(slot, record);
+  return write_slot(slot, record);
 }
 
 void delete_slot(int n) {
-  remove_slot_file(n);
+  remove_slot(n);
   play_sound(DAT_DELETE_SAMPLE);
 }
 
 int load_duel_profile(int row) {
   if (row < 0 || row >= DUEL_PLAYERS) return PROFILE_NOT_LOADED;
   slot_record record;
-  if (!read_slot_file(player_slot[row], record)) return PROFILE_NOT_LOADED;
+  if (!read_slot(player_slot[row], record)) return PROFILE_NOT_LOADED;
   player_strength[row] = record.firepower;
   player_health[row] = record.defence;
   player_shield[row] = record.shield_unlocked;

@@ -117,8 +117,8 @@ bool make_directories(const std::string &path, std::string &error) {
 
 bool enter_player_dir(const char *data_from_binary, const char *data_dir) {
   std::string here = current_dir();
-  for (std::string *path :
-       {&options.script_path, &options.trace_path, &options.data_dir, &options.menu_program})
+  for (std::string *path : {&options.script_path, &options.trace_path, &options.data_dir,
+                            &options.menu_program, &options.record_path, &options.replay_path})
     make_absolute(*path, here);
   if (options.data_dir.empty()) {
     std::string beside = data_dir_beside_binary(data_from_binary);

@@ -8,7 +8,6 @@
 #include <loadpng.h>
 #include <signal.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,8 @@
 #include <vector>
 
 #include "data_index.h"
+#include "demo.h"
+#include "fast_crc.h"
 #include "pad.h"
 #include "platform_backend.h"
 #include "run_options.h"
@@ -90,7 +91,7 @@ unsigned long palette_crc(const RGB *pal) {
     bytes[i * 3 + 1] = pal[i].g;
     bytes[i * 3 + 2] = pal[i].b;
   }
-  return crc32(0L, bytes, sizeof bytes);
+  return crc32_update(CRC32_START, bytes, sizeof bytes);
 }
 
 // The screen's pixels when its CRC was last computed, and that CRC: menus
@@ -110,9 +111,9 @@ bool screen_is_last_frame() {
 
 unsigned long screen_crc() {
   if (screen_is_last_frame()) return last_frame_crc;
-  unsigned long crc = crc32(0L, Z_NULL, 0);
+  uint32_t crc = CRC32_START;
   for (int y = 0; y < SCREEN_H_PIXELS; y++) {
-    crc = crc32(crc, screen->line[y], SCREEN_W_PIXELS);
+    crc = crc32_update(crc, screen->line[y], SCREEN_W_PIXELS);
     std::memcpy(last_frame + y * SCREEN_W_PIXELS, screen->line[y], SCREEN_W_PIXELS);
   }
   last_frame_crc = crc;
@@ -184,6 +185,14 @@ void platform_start() {
   }
   backend = options.headless ? make_headless_backend() : make_window_backend();
   std::memcpy(screen_palette, default_palette, sizeof screen_palette);
+  // A window run without --seed takes its seed from the clock, once: every
+  // start of the campaign then seeds with the next number, and a demo only
+  // needs the first.
+  if (!options.seed_given && !options.headless) {
+    options.seed = static_cast<unsigned>(std::time(nullptr));
+    options.seed_counts = true;
+  }
+  demo_start();
 }
 
 void platform_set_input_hook(std::function<unsigned(unsigned)> hook) {
@@ -224,9 +233,10 @@ void platform_check_quit() {
 
 game_timers &platform_timers() { return timers; }
 
-void platform_timer_fired(timer_callback) {}
+void platform_timer_fired(timer_callback callback) { demo_timer_fired(callback); }
 
 void platform_quit(int status) {
+  demo_finish();
   close_trace();
   backend->allegro_exit();
   std::exit(status);
@@ -255,40 +265,52 @@ void sys_install_sound() { backend->install_sound(); }
 // ---- Time -----------------------------------------------------------------------
 
 void sys_rest(unsigned ms) {
+  demo_begin_step(demo_step::rest);
   platform_check_quit();
   rest_until(rest_target(backend->clock_ns(), ms_to_ns(ms)));
+  demo_rest_done();
 }
 
 void sys_pass_rest(unsigned ms) {
+  demo_begin_step(demo_step::rest);
   platform_check_quit();
   uint64_t now = backend->clock_ns();
   if (!pass_deadline_set || now > pass_deadline_ns + PACE_CATCH_UP_NS) pass_deadline_ns = now;
   pass_deadline_set = true;
   pass_deadline_ns += pass_period_ns();
   rest_until(std::max(pass_deadline_ns, rest_target(now, ms_to_ns(ms))));
+  demo_rest_done();
 }
 
 void sys_install_int(void (*callback)(), int ms) {
+  demo_timer_installed(callback);
+  if (demo_replaying()) return;  // the demo runs them, at the rests it recorded
   timers.install(callback, ms > 0 ? static_cast<unsigned>(ms) : 0, backend->clock_ns());
   backend->timers_changed();
 }
 
 void sys_remove_int(void (*callback)()) {
+  demo_timer_removed(callback);
+  if (demo_replaying()) return;
   timers.remove(callback);
   backend->timers_changed();
 }
 
 unsigned sys_random_seed() {
-  if (options.seed_given || options.headless) return options.seed;
-  return static_cast<unsigned>(std::time(nullptr));
+  static unsigned seeds_taken = 0;
+  return options.seed + (options.seed_counts ? seeds_taken++ : 0);
 }
 
 // ---- Input ------------------------------------------------------------------------
 
 void sys_poll_joystick() {
+  demo_begin_step(demo_step::poll);
   platform_check_quit();
   unsigned held = input_hook ? input_hook(script_held) : script_held;
-  pad_fill(held | backend->device_held());
+  // The devices are asked in a replay too (the window serves the pause and
+  // the close button there), but the demo's controls are what the game gets.
+  held |= backend->device_held();
+  pad_fill(demo_poll(held));
 }
 
 unsigned sys_polled_controls() { return pad_polled_controls(); }
@@ -343,8 +365,7 @@ void sys_fade_out(int speed) {
 
 void sys_frame_presented() {
   frames_presented++;
-  if (trace_file)
-    trace_line("%lu frame %lu %08lx\n", sys_now_ms(), frames_presented, screen_crc());
+  if (trace_file) trace_line("%lu frame %lu %08lx\n", sys_now_ms(), frames_presented, screen_crc());
   backend->frame_presented();
 }
 
@@ -352,7 +373,16 @@ void sys_frame_presented() {
 
 void sys_allegro_exit() { backend->allegro_exit(); }
 
+void sys_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
+                      const std::function<void()> &act) {
+  demo_file_outcome(kind, bytes, size, act);
+}
+
 void sys_exec_menu_program() {
+  // The session ends here: its demo is complete. A replay ends here too,
+  // without starting anything.
+  demo_finish();
+  if (demo_replaying()) platform_quit(0);
   const std::string &path = options.menu_program;
   if (trace_file) {
     trace_line("%lu exec %s\n", sys_now_ms(), path.c_str());

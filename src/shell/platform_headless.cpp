@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo.h"
 #include "platform.h"
 #include "platform_backend.h"
 
@@ -58,7 +59,8 @@ class headless_backend : public platform_backend {
     }
     now_ns_ = target_ns;
     platform_reach(ns_to_ms(now_ns_));
-    if (ns_to_ms(now_ns_) > platform_last_event_time() + SCRIPT_OVERRUN_MS) {
+    // A replay ends with its demo, whatever the script holds.
+    if (!demo_replaying() && ns_to_ms(now_ns_) > platform_last_event_time() + SCRIPT_OVERRUN_MS) {
       std::fprintf(stderr, "zelox: the script ran out without 'end'\n");
       platform_quit(SCRIPT_RAN_OUT);
     }

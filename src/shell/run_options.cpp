@@ -10,7 +10,6 @@ run_options options;
 
 namespace {
 
-constexpr const char *VERSION = "1.0.0";
 constexpr const char *DEFAULT_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
 constexpr int BAD_COMMAND_LINE = 2;     // exit status of a bad command line
 constexpr long MAX_SEED = 4294967295L;  // the largest 32-bit seed
@@ -18,13 +17,16 @@ constexpr long MAX_SEED = 4294967295L;  // the largest 32-bit seed
 // Where the game plays, for a binary run from the build tree.
 constexpr const char *PLAYS_HERE =
     "Run it in a directory that holds zelox.dat and tbild.pcx: the start-up log\n"
-    "log.txt and the save slots slot1.dat to slot5.dat are written there too.\n";
+    "log.txt, the save slots slot1.dat to slot5.dat and last.zdemo, the demo of\n"
+    "the last session in the window (last-1.zdemo the one before), are written\n"
+    "there too.\n";
 // Where the installed command plays.
 constexpr const char *PLAYS_IN_PLAYER_DIR =
     "It plays in your own data directory, $XDG_DATA_HOME/zelox (by default\n"
-    "~/.local/share/zelox), made when missing: the start-up log log.txt and the\n"
-    "save slots slot1.dat to slot5.dat are written there. The game's data is\n"
-    "read from where it was installed.\n";
+    "~/.local/share/zelox), made when missing: the start-up log log.txt, the\n"
+    "save slots slot1.dat to slot5.dat and last.zdemo, the demo of the last\n"
+    "session in the window (last-1.zdemo the one before), are written there.\n"
+    "The game's data is read from where it was installed.\n";
 
 void print_help() {
   std::printf(
@@ -42,9 +44,15 @@ void print_help() {
       "  --window         a window, whatever the settings file says\n"
       "  --data DIR       read zelox.dat and tbild.pcx from DIR\n"
       "  --config FILE    read the settings from FILE (also in headless runs)\n"
-      "  --headless       no window, no audio, a virtual clock (needs --script);\n"
-      "                   the settings file is not read unless --config is given\n"
+      "  --headless       no window, no audio, a virtual clock (needs --script or\n"
+      "                   --replay); the settings file is not read unless --config\n"
+      "                   is given\n"
       "  --script FILE    drive the game from a script of held controls\n"
+      "  --record FILE    record the session as a demo in FILE (every session in\n"
+      "                   the window records to last.zdemo as well)\n"
+      "  --replay FILE    play a demo back: in the window at its own pace (P\n"
+      "                   pauses, your keys do nothing), headless as fast as it\n"
+      "                   goes; ends with the demo, status 0\n"
       "  --seed N         seed for the random numbers (default 1 headless,\n"
       "                   else the current time)\n"
       "  --trace FILE     write frames, palettes and sounds to FILE\n"
@@ -109,6 +117,8 @@ struct valued_option {
 const valued_option VALUED_OPTIONS[] = {
     {"--script", &run_options::script_path, nullptr, nullptr, 0, 0},
     {"--trace", &run_options::trace_path, nullptr, nullptr, 0, 0},
+    {"--record", &run_options::record_path, nullptr, nullptr, 0, 0},
+    {"--replay", &run_options::replay_path, nullptr, nullptr, 0, 0},
     {"--data", &run_options::data_dir, nullptr, nullptr, 0, 0},
     {"--config", &run_options::config_path, nullptr, nullptr, 0, 0},
     {"--scale", nullptr, &run_options::scale, &run_options::scale_given, MIN_SCALE, MAX_SCALE},
@@ -175,7 +185,7 @@ int parse_options(int argc, char **argv) {
       if (arg == "--help")
         print_help();
       else
-        std::printf("zelox %s\n", VERSION);
+        std::printf("zelox %s\n", GAME_VERSION);
       return 0;
     }
     if (apply_flag(arg)) {
@@ -193,9 +203,11 @@ int parse_options(int argc, char **argv) {
     int status = found ? apply_valued(*found, value) : apply_seed(value);
     if (status >= 0) return status;
   }
-  if (options.headless && options.script_path.empty()) {
-    std::fprintf(stderr, "zelox: --headless needs --script FILE\n");
+  if (options.headless && options.script_path.empty() && options.replay_path.empty()) {
+    std::fprintf(stderr, "zelox: --headless needs --script FILE or --replay FILE\n");
     return BAD_COMMAND_LINE;
   }
+  if (!options.record_path.empty() && !options.replay_path.empty())
+    return bad_command_line("--record and --replay cannot go together");
   return -1;
 }

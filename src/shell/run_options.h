@@ -3,6 +3,8 @@
 
 #include <string>
 
+constexpr const char *GAME_VERSION = "1.0.0";
+
 constexpr int MIN_SCALE = 1;
 constexpr int MAX_SCALE = 6;
 constexpr int DEFAULT_PACE = 100;  // a faller crosses the play area in a second
@@ -14,8 +16,11 @@ struct run_options {
   bool headless = false;          // off-screen display, virtual clock, no audio
   std::string script_path;        // scripted input, empty for none
   std::string trace_path;         // event trace, empty for none
+  std::string record_path;        // --record: the demo to record, empty for none
+  std::string replay_path;        // --replay: the demo to play back, empty for none
   bool seed_given = false;        // --seed was given
   unsigned seed = 1;              // seed for rand() wherever the clock would be
+  bool seed_counts = false;       // each seeding takes the next number from seed on
   int scale = 0;                  // window scale factor, MIN_SCALE to MAX_SCALE; 0: the
                                   // largest that fits the desktop
   bool scale_given = false;       // --scale was given: the settings file keeps off it

@@ -1,0 +1,417 @@
+// Demos: recording and replaying; see demo.h, and demo_file.h for the file.
+#include "demo.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "demo_file.h"
+#include "fast_crc.h"
+#include "game_dirs.h"
+#include "platform_backend.h"
+#include "run_options.h"
+#include "runner.h"
+
+namespace {
+
+// A checkpoint, and a flush of the file, after every second of play.
+constexpr unsigned long CHECKPOINT_EVERY_MS = 1000;
+constexpr size_t CRC_READ_BLOCK = 1u << 16;  // bytes read at a time for a data file's CRC
+
+enum class demo_mode { off, recording, replaying };
+std::atomic<demo_mode> mode{demo_mode::off};
+
+uint64_t next_step = 0;     // steps begun
+uint64_t current_step = 0;  // the step that runs, while in_step
+bool in_step = false;       // between demo_begin_step and the step's end
+
+// The timer callbacks by number, in the order the game first installed
+// them, and the numbers that ran during the current rest. Shared with the
+// firing thread under timers_lock.
+struct known_timer {
+  timer_callback callback;
+  bool installed;
+};
+std::mutex timers_lock;
+std::vector<known_timer> known_timers;
+std::vector<uint8_t> fired_numbers;
+
+// ---- Recording ----
+struct demo_output {
+  std::string path;
+  FILE *file;
+};
+std::vector<std::string> output_paths;  // files still to be made at the first step
+bool rotate_last_demo = false;          // last.zdemo becomes last-1.zdemo first
+std::vector<demo_output> outputs;       // the files being written
+demo_header recorded_header;
+std::string unwritten;          // records not yet written out
+uint64_t last_record_step = 0;  // step of the record encoded last
+unsigned recorded_held = 0;     // controls as last recorded (0 before any)
+unsigned long next_checkpoint_ms = CHECKPOINT_EVERY_MS;
+
+// ---- Replaying ----
+std::string replay_path;
+std::vector<uint8_t> demo_bytes;
+demo_reader reader;
+demo_record upcoming;           // the next record of the demo
+bool have_upcoming = false;     // upcoming holds one
+unsigned replayed_held = 0;     // controls of the demo's last mask record
+uint64_t last_good_frames = 0;  // frames at the last checkpoint that matched
+
+// CRC-32 of a file's bytes as they are on disk; 0 when it cannot be read.
+uint32_t file_crc(const std::string &path) {
+  FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  std::vector<unsigned char> block(CRC_READ_BLOCK);
+  uint32_t crc = CRC32_START;
+  size_t got = 0;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0)
+    crc = crc32_update(crc, block.data(), got);
+  std::fclose(file);
+  return crc;
+}
+
+uint32_t data_file_crc() { return file_crc(data_path("zelox.dat")); }
+uint32_t title_file_crc() { return file_crc(data_path("tbild.pcx")); }
+
+// ---- Writing ----
+
+void close_output(demo_output &out) {
+  if (out.file) std::fclose(out.file);
+  out.file = nullptr;
+}
+
+// Writes what is unwritten to every file and hands it to the system, so a
+// kill or a crash after this loses nothing of it.
+void flush_outputs() {
+  for (demo_output &out : outputs) {
+    if (!out.file) continue;
+    if (std::fwrite(unwritten.data(), 1, unwritten.size(), out.file) != unwritten.size() ||
+        std::fflush(out.file) != 0) {
+      std::fprintf(stderr, "zelox: cannot write the demo %s (%s); it stops here\n",
+                   out.path.c_str(), std::strerror(errno));
+      close_output(out);
+    }
+  }
+  unwritten.clear();
+}
+
+// Makes the files asked for: last.zdemo moves to last-1.zdemo first.
+void open_outputs() {
+  if (output_paths.empty()) return;
+  if (rotate_last_demo) {
+    struct stat info;
+    if (stat(LAST_DEMO_FILE, &info) == 0 && S_ISREG(info.st_mode))
+      std::rename(LAST_DEMO_FILE, LAST_DEMO_BEFORE_FILE);
+  }
+  const std::string header = encode_demo_header(recorded_header);
+  for (const std::string &path : output_paths) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+      std::fprintf(stderr, "zelox: cannot record the demo %s (%s); playing on without it\n",
+                   path.c_str(), std::strerror(errno));
+      continue;
+    }
+    outputs.push_back({path, file});
+  }
+  output_paths.clear();
+  unwritten.insert(0, header);
+  flush_outputs();
+}
+
+void record(const demo_record &r) {
+  encode_demo_record(r, last_record_step, unwritten);
+  last_record_step = r.step;
+}
+
+void record_timers_fired() {
+  std::vector<uint8_t> numbers;
+  {
+    std::lock_guard<std::mutex> guard(timers_lock);
+    numbers.swap(fired_numbers);
+  }
+  for (size_t from = 0; from < numbers.size(); from += UINT8_MAX) {
+    demo_record r;
+    r.kind = demo_record_kind::timers;
+    r.step = current_step;
+    r.bytes.assign(numbers.begin() + from,
+                   numbers.begin() + std::min(numbers.size(), from + UINT8_MAX));
+    record(r);
+  }
+}
+
+void record_checkpoint_when_due() {
+  const unsigned long now = sys_now_ms();
+  if (now < next_checkpoint_ms) return;
+  next_checkpoint_ms = now + CHECKPOINT_EVERY_MS;
+  demo_record r;
+  r.kind = demo_record_kind::checkpoint;
+  r.step = current_step;
+  r.frames = sys_frames_presented();
+  r.value = game_state_crc();
+  record(r);
+  flush_outputs();
+}
+
+// ---- Replaying ----
+
+void take_next_record() { have_upcoming = reader.next(upcoming); }
+
+// The replay and the demo went different ways: one line, and the run ends.
+[[noreturn]] void diverged(const std::string &why) {
+  std::fprintf(stderr,
+               "zelox: the replay of %s diverged at frame %lu: %s (the last checkpoint that "
+               "matched was at frame %llu)\n",
+               replay_path.c_str(), sys_frames_presented(), why.c_str(),
+               static_cast<unsigned long long>(last_good_frames));
+  platform_quit(DEMO_DIVERGED_STATUS);
+}
+
+[[noreturn]] void refuse(const std::string &why) {
+  std::fprintf(stderr, "zelox: cannot replay %s: %s\n", replay_path.c_str(), why.c_str());
+  std::exit(DEMO_REFUSED_STATUS);
+}
+
+// The demo has no more steps: the replay ends like the session did.
+[[noreturn]] void end_replay() {
+  if (!reader.complete())
+    std::fprintf(stderr,
+                 "zelox: the demo %s was cut short (no end mark); replayed up to frame %lu\n",
+                 replay_path.c_str(), sys_frames_presented());
+  platform_quit(0);
+}
+
+const char *record_name(demo_record_kind kind) {
+  switch (kind) {
+    case demo_record_kind::mask:
+      return "a poll of the pad";
+    case demo_record_kind::timers:
+      return "timer callbacks at a rest";
+    case demo_record_kind::checkpoint:
+      return "a checkpoint at a rest";
+    case demo_record_kind::outcome:
+      return "a save slot's file";
+    case demo_record_kind::end:
+      break;
+  }
+  return "the end";
+}
+
+// A record of the demo that this step of the game does not take.
+[[noreturn]] void out_of_step(const char *game_does) {
+  diverged(std::string("the game ") + game_does + " where the demo has " +
+           record_name(upcoming.kind));
+}
+
+void load_replay() {
+  replay_path = options.replay_path;
+  FILE *file = std::fopen(replay_path.c_str(), "rb");
+  if (!file) refuse(std::strerror(errno));
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    refuse("not a regular file");
+  }
+  demo_bytes.resize(DEMO_MAX_FILE_BYTES + 1);
+  size_t size = std::fread(demo_bytes.data(), 1, demo_bytes.size(), file);
+  std::fclose(file);
+  demo_bytes.resize(size);
+  std::string error;
+  if (!reader.open(demo_bytes.data(), demo_bytes.size(), error) ||
+      !demo_matches_game(reader.header(), GAME_VERSION, data_file_crc(), title_file_crc(), error))
+    refuse(error);
+  options.seed = reader.header().seed;
+  options.seed_given = true;
+  options.seed_counts = reader.header().seed_counts;
+  options.pace = reader.header().pace;
+  take_next_record();
+  mode = demo_mode::replaying;
+}
+
+void prepare_recording() {
+  recorded_header = demo_header();
+  recorded_header.game_version = GAME_VERSION;
+  recorded_header.seed = options.seed;
+  recorded_header.seed_counts = options.seed_counts;
+  recorded_header.pace = static_cast<uint16_t>(options.pace);
+  recorded_header.data_crc = data_file_crc();
+  recorded_header.title_crc = title_file_crc();
+  mode = demo_mode::recording;
+  static bool finish_at_exit = false;  // a run that returns from main ends its demo too
+  if (!finish_at_exit) std::atexit(demo_finish);
+  finish_at_exit = true;
+}
+
+// The number of a known callback, or -1.
+int timer_number(timer_callback callback) {
+  for (size_t i = 0; i < known_timers.size(); i++)
+    if (known_timers[i].callback == callback) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+void demo_start() {
+  if (!options.replay_path.empty()) {
+    load_replay();
+    return;
+  }
+  if (!options.record_path.empty()) output_paths.push_back(options.record_path);
+  if (!options.headless) {
+    output_paths.push_back(LAST_DEMO_FILE);
+    rotate_last_demo = true;
+  }
+  if (!output_paths.empty()) prepare_recording();
+}
+
+bool demo_replaying() { return mode == demo_mode::replaying; }
+bool demo_recording() { return mode == demo_mode::recording; }
+
+bool demo_record_to(const std::vector<std::string> &paths, std::string &error) {
+  prepare_recording();
+  output_paths = paths;
+  open_outputs();
+  if (outputs.size() != paths.size()) {
+    error = "cannot make every demo file";
+    return false;
+  }
+  return true;
+}
+
+void demo_begin_step(demo_step) {
+  if (mode == demo_mode::off) return;
+  current_step = next_step++;
+  in_step = true;
+  if (mode == demo_mode::recording) {
+    if (!output_paths.empty()) open_outputs();
+    return;
+  }
+  if (current_step >= reader.end_step()) end_replay();
+  if (!have_upcoming) return;
+  if (upcoming.step < current_step ||
+      (upcoming.step == current_step && upcoming.kind == demo_record_kind::outcome))
+    out_of_step("went on");
+}
+
+unsigned demo_poll(unsigned held) {
+  switch (mode.load()) {
+    case demo_mode::off:
+      return held;
+    case demo_mode::recording:
+      if (held != recorded_held) {
+        demo_record r;
+        r.kind = demo_record_kind::mask;
+        r.step = current_step;
+        r.value = held;
+        record(r);
+        recorded_held = held;
+      }
+      break;
+    case demo_mode::replaying:
+      if (have_upcoming && upcoming.step == current_step) {
+        if (upcoming.kind != demo_record_kind::mask) out_of_step("polls the pad");
+        replayed_held = upcoming.value;
+        take_next_record();
+      }
+      held = replayed_held;
+      break;
+  }
+  in_step = false;
+  return held;
+}
+
+void demo_rest_done() {
+  switch (mode.load()) {
+    case demo_mode::off:
+      return;
+    case demo_mode::recording:
+      record_timers_fired();
+      record_checkpoint_when_due();
+      break;
+    case demo_mode::replaying:
+      while (have_upcoming && upcoming.step == current_step) {
+        if (upcoming.kind == demo_record_kind::timers) {
+          for (uint8_t number : upcoming.bytes) {
+            if (number >= known_timers.size() || !known_timers[number].installed)
+              diverged("the demo runs a timer callback the game has not installed");
+            known_timers[number].callback();
+          }
+        } else if (upcoming.kind == demo_record_kind::checkpoint) {
+          if (upcoming.frames != sys_frames_presented() || upcoming.value != game_state_crc())
+            diverged("the game's state differs from the demo's checkpoint of frame " +
+                     std::to_string(upcoming.frames));
+          last_good_frames = upcoming.frames;
+        } else {
+          out_of_step("rests");
+        }
+        take_next_record();
+      }
+      break;
+  }
+  in_step = false;
+}
+
+void demo_timer_installed(timer_callback callback) {
+  std::lock_guard<std::mutex> guard(timers_lock);
+  int number = timer_number(callback);
+  if (number >= 0) {
+    known_timers[number].installed = true;
+  } else if (known_timers.size() <= DEMO_MAX_TIMER_NUMBER) {
+    known_timers.push_back({callback, true});
+  }
+}
+
+void demo_timer_removed(timer_callback callback) {
+  std::lock_guard<std::mutex> guard(timers_lock);
+  int number = timer_number(callback);
+  if (number >= 0) known_timers[number].installed = false;
+}
+
+void demo_timer_fired(timer_callback callback) {
+  if (mode != demo_mode::recording) return;
+  std::lock_guard<std::mutex> guard(timers_lock);
+  int number = timer_number(callback);
+  if (number >= 0) fired_numbers.push_back(static_cast<uint8_t>(number));
+}
+
+void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
+                       const std::function<void()> &act) {
+  if (mode == demo_mode::replaying) {
+    if (!have_upcoming || upcoming.step != next_step)
+      diverged("the game works on a save slot's file where the demo has none");
+    if (upcoming.kind != demo_record_kind::outcome) out_of_step("works on a save slot's file");
+    if (upcoming.outcome != kind || upcoming.bytes.size() != size)
+      diverged("the game works on a save slot's file otherwise than the demo");
+    if (size > 0) std::memcpy(bytes, upcoming.bytes.data(), size);
+    take_next_record();
+    return;
+  }
+  act();
+  if (mode != demo_mode::recording) return;
+  demo_record r;
+  r.kind = demo_record_kind::outcome;
+  r.step = next_step;
+  r.outcome = kind;
+  r.bytes.assign(bytes, bytes + size);
+  record(r);
+}
+
+void demo_finish() {
+  if (mode != demo_mode::recording) return;
+  mode = demo_mode::off;
+  if (!output_paths.empty()) open_outputs();
+  demo_record r;
+  r.kind = demo_record_kind::end;
+  r.step = in_step ? current_step : next_step;
+  record(r);
+  flush_outputs();
+  for (demo_output &out : outputs) close_output(out);
+  outputs.clear();
+}

@@ -1,0 +1,90 @@
+// Demos: a session recorded while it is played, and played back frame for
+// frame, in the window or headless. The game's frames depend only on what it
+// consumes at the platform seam, so that is what a demo holds (see
+// demo_file.h): the controls held at each poll of the pad, the timer
+// callbacks that ran during each rest, what the save slots' files told the
+// game, and in the header the seed, the pace, the game's version and the
+// data files' CRCs. Every second of play a checkpoint (a CRC of the game's
+// state) goes in too, and the file is flushed: a replay that finds another
+// state stops and names the frame, and a killed session leaves its demo up
+// to its last second.
+//
+// platform.cpp calls these at its steps: demo_begin_step at the start of
+// every poll and rest, demo_poll with the held controls, demo_rest_done after
+// a rest's sleep, and demo_finish when the run ends.
+//
+// Threads: everything runs on the game thread except demo_timer_fired,
+// which the window calls on Allegro's timer thread while the game thread
+// sleeps in a rest; it and the game thread share the fired list and the
+// table of known callbacks under one lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game_timers.h"
+#include "platform.h"
+
+// The demo a window session always records, in the player's directory, and
+// the one of the session before it.
+constexpr const char *LAST_DEMO_FILE = "last.zdemo";
+constexpr const char *LAST_DEMO_BEFORE_FILE = "last-1.zdemo";
+// Exit status of a replay that found the game in another state than the demo.
+constexpr int DEMO_DIVERGED_STATUS = 4;
+// Exit status when a demo is refused (not a demo, another version, ...).
+constexpr int DEMO_REFUSED_STATUS = 1;
+
+// What the run's options ask for: with --replay, reads and checks the demo
+// (a demo that cannot be replayed ends the run here with one line and status
+// 1) and takes the seed and the pace from it; else prepares the recording to
+// --record's file and, in the window, to last.zdemo. The files are made at
+// the game's first step, once the display is up, so a run that cannot start
+// leaves the last session's demo alone.
+void demo_start();
+bool demo_replaying();
+bool demo_recording();
+
+// Tests and benchmarks: records from now on into each of paths (made anew).
+// False, with error, when one cannot be made.
+bool demo_record_to(const std::vector<std::string> &paths, std::string &error);
+
+// ---- The steps ---------------------------------------------------------------------------
+enum class demo_step { poll, rest };
+// A poll or a rest begins. A replay ends the run here when the demo has
+// ended before this step.
+void demo_begin_step(demo_step kind);
+// The controls the poll gives the game: held, recorded when it changed; in
+// a replay the demo's, whatever held is.
+unsigned demo_poll(unsigned held);
+// The rest's sleep is over: the timer callbacks that ran are recorded (a
+// replay runs the demo's here), and every second a checkpoint is written
+// (a replay compares it).
+void demo_rest_done();
+
+// ---- Timers ------------------------------------------------------------------------------
+// The game installed or removed a timer callback (sys_install_int).
+void demo_timer_installed(timer_callback callback);
+void demo_timer_removed(timer_callback callback);
+// A timer callback ran during the current rest; any thread.
+void demo_timer_fired(timer_callback callback);
+
+// ---- Files -------------------------------------------------------------------------------
+// sys_file_outcome: runs act and records bytes, or in a replay fills them
+// from the demo.
+void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
+                       const std::function<void()> &act);
+
+// ---- The end -----------------------------------------------------------------------------
+// The session ends: a recording gets its end record and is closed. Safe to
+// call more than once.
+void demo_finish();
+
+// ---- Checkpoints -------------------------------------------------------------------------
+// A CRC of everything the game's next frames depend on: the frame count, the
+// campaign's and the duel's state, the profiles, the menus' cursor, the
+// palette cycling, the screen palette and the pixels of the screen, the play
+// area and the campaign's scrolling background.
+uint32_t game_state_crc();
