@@ -117,7 +117,8 @@ void copy_scroll_background(bool halves_swapped);
 // Puts the boss in play for level 4: active, at its start above the play
 // area, with the hit points of the difficulty, sweeping to the right first.
 void setup_boss();
-// Its steps in the level pass, each run only while boss_active is 1.
+// Its steps in the level pass, each run only while boss_active is 1; the
+// numbers are those of the pass's list of steps in level_pass.cpp.
 // Step 11: draws the boss and its bomb or fragments.
 void draw_boss();
 // Step 18: the player's shot, not spent on an enemy, against the boss.

@@ -112,7 +112,8 @@ bool play_round();
 void start_round();
 // One frame: draw, present, rest, poll, then the steps. False when abandoned.
 bool duel_frame();
-// Frame steps 1 to 4: status panels, ships and bolts into back_buffer.
+// Frame steps 1 to 4 (the frame's list of steps is in duel_round.cpp):
+// status panels, ships and bolts into back_buffer.
 void draw_duel_frame();
 // Frame steps 7 to 12, on the controls polled last.
 void run_duel_frame_steps();
@@ -150,7 +151,7 @@ void switch_shield(int p);     // when the shield key is held and the energy is 
 void fly_bolt(int p);          // moves p's bolt, which ends at a wall
 void bolt_hit(int p);          // p's bolt against the other ship
 void bolt_leaves_area(int p);  // p's bolt ends outside the play area
-// Frame step 7: player 1's laser, then player 2's, each when its key is held
+// Frame step 7 (duel_round.cpp): player 1's laser, then player 2's, each when its key is held
 // and the charge is full.
 void fire_lasers();
 // A whole laser shot of player p: trace, show for 100 ms, erase.

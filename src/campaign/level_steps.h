@@ -68,6 +68,7 @@ int32_t for_difficulty(const difficulty_row &row);
 void add_points(int32_t points);
 
 // ---- The steps, in the order of a pass ---------------------------------------------------
+// Numbered as in the list of the level pass's steps in level_pass.cpp.
 void spawn_scheduled_enemies();  // step 1
 void draw_background();          // step 3
 void draw_boss_bar();            // step 4

@@ -72,6 +72,29 @@ void refuse_damaged(const std::string &path, game_file kind) {
   if (!fault.empty()) fatal_error(fault.c_str(), 1);
 }
 
+// Start-up runs these steps in this order (platform.h cites them by number).
+// A step's log line goes to log.txt, its progress line onto the screen.
+//    1. Log "Program started----" and " Initializing Allegro...".
+//    2. Allegro.
+//    3. The keyboard.
+//    4. The joystick: the pad.
+//    5. The timer.
+//    6. The 320x240 graphics mode; the log is flushed first.
+//    7. "Lade Spiel-Engine ...".
+//    8. "Installiere Soundtreiber ...".
+//    9. The sound; the log is flushed first.
+//   10. "Setze Textmodus ...".
+//   11. Text is drawn without a background from now on.
+//   12. "Stelle Soundkarte ein ...".
+//   13. The volume.
+//   14. "Lade Daten ...".
+//   15. zelox.dat: checked, loaded, its objects checked.
+//   16. "Setze Palette ...".
+//   17. The title palette from tbild.pcx.
+//   18. "Bereite Double Buffering vor ...".
+//   19. The bitmaps that live for the whole run.
+//   20. "Initialisationsvorgang abgeschlossen!" and the prompt; the title
+//       sequence follows.
 void bring_up_drivers() {
   log_line("Program started----\n");
   log_line(" Initializing Allegro...\n");
