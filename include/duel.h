@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "shell.h"
+
 // ---- Directions, wherever the duel stores one ------------------------------
 constexpr int DIR_NONE = 0;  // no bolt in flight, no beam being traced
 constexpr int DIR_UP = 1;
@@ -18,8 +20,8 @@ constexpr int DIRECTIONS = 5;  // size of a table indexed by direction
 // ---- Rules and sizes of the match --------------------------------------------
 constexpr int DUEL_PLAYERS = 2;
 constexpr int ROUNDS_TO_WIN = 5;         // the match ends when a player has won five
-constexpr int SHIP_SIZE = 15;            // a ship is a 15x15 square
-constexpr int BOLT_SIZE = 3;             // a bolt is a 3x3 square
+constexpr int SHIP_SIZE = SPRITE_SIZE;   // a ship is a 15x15 square
+constexpr int BOLT_SIZE = SHOT_SIZE;     // a bolt is a 3x3 square
 constexpr int BOLT_SPEED = 3;            // pixels a bolt flies per frame
 constexpr int WALL_COLOUR = 7;           // arena pixels of this colour block
 constexpr int DEVICE_FULL = 16;          // top of shield energy and laser charge

@@ -12,6 +12,12 @@ constexpr int PLAY_W = 320;        // width of back_buffer
 constexpr int PLAY_H = 200;        // height of back_buffer
 constexpr int PLAY_AREA_ROW = 20;  // screen row where the play area begins
 
+// What the blank bitmaps of start-up erase, and so their sizes.
+constexpr int SPRITE_SIZE = 15;     // ships, enemies, explosion frames: blank_tile
+constexpr int SHOT_SIZE = 3;        // the ship's shot, enemy shots, duel bolts: blank_dot
+constexpr int STATUS_PANEL_W = 32;  // a duel player's status panel: blank_panel
+constexpr int STATUS_PANEL_H = 30;
+
 // ---- Frame presentation and palette cycling -----------------------------------
 constexpr int CYCLE_CURSORS = 13;  // animated palette entries
 constexpr int CYCLE_PERIOD = 10;   // a step every CYCLE_PERIOD + 1 frames
@@ -121,5 +127,5 @@ void play_sound(int dat_index, int volume = SOUND_FULL_VOLUME, int loop = SOUND_
 // Checks every object 0-87 for its type and size. Returns nullptr when the
 // file is good, else a message naming the first bad index and what it needs.
 const char *check_catalogue(const DATAFILE *data);
-// Writes one line to log.txt and stderr, then ends the run with status.
-[[noreturn]] void fatal_error(const char *message, int status);
+// Writes one line to log.txt and stderr, then ends the run with GAME_FAILED.
+[[noreturn]] void fatal_error(const char *message);

@@ -6,10 +6,6 @@
 
 #include "campaign.h"
 
-// ---- Sprite sizes ------------------------------------------------------------------
-constexpr int SPRITE_SIZE = 15;  // ships, enemies, explosion frames and blank_tile
-constexpr int SHOT_SIZE = 3;     // the ship's shot, enemy shots and blank_dot
-
 // An enemy's shot leaves from just below the middle of its sprite.
 constexpr int32_t ENEMY_MUZZLE_X = 7;
 constexpr int32_t ENEMY_MUZZLE_Y = 15;

@@ -11,13 +11,6 @@
 #include "runner.h"
 #include "settings.h"
 
-namespace {
-
-constexpr int BAD_COMMAND_LINE = 2;  // exit status, as for a bad option
-constexpr int NO_PLAYER_DIR = 1;     // exit status: the player's directory is not to be had
-
-}  // namespace
-
 int main(int argc, char **argv) {
 #ifdef ZELOX_INSTALLED_DATA_DIR
   options.installed = true;
@@ -26,7 +19,7 @@ int main(int argc, char **argv) {
   if (status >= 0) return status;
   if (!load_run_settings()) return BAD_COMMAND_LINE;
 #ifdef ZELOX_INSTALLED_DATA_DIR
-  if (!enter_player_dir(ZELOX_DATA_FROM_BINARY, ZELOX_INSTALLED_DATA_DIR)) return NO_PLAYER_DIR;
+  if (!enter_player_dir(ZELOX_DATA_FROM_BINARY, ZELOX_INSTALLED_DATA_DIR)) return GAME_FAILED;
 #endif
   platform_start();
   run_game();
