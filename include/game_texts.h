@@ -8,7 +8,6 @@
 // weapon messages in DAT_SMALL_FONT; everything else in DAT_MENU_FONT.
 #pragma once
 
-#include "profile.h"
 #include "shell.h"
 
 // ---- Start-up: progress lines straight on the 320x240 screen -------------------
@@ -60,9 +59,9 @@ namespace slot_menu_texts {
 
 constexpr const char *TITLE = "SLOT";      // the campaign's menu
 constexpr int SLOT_MENU_X = MENU_TITLE_X;  // left edge of the titles and the entries
-constexpr int SLOT_ENTRY_Y[SLOT_COUNT] = {50, 80, 110, 140, 170};
-constexpr const char *SLOT_ENTRY_TEXT[SLOT_COUNT] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4",
-                                                     "Slot 5"};
+// One entry per save slot (SLOT_COUNT of profile.h), entry n for slot n.
+constexpr int SLOT_ENTRY_Y[] = {50, 80, 110, 140, 170};
+constexpr const char *SLOT_ENTRY_TEXT[] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5"};
 // The duel's "Laden": one menu per player, titled at this row.
 constexpr int CHOOSER_TITLE_Y = MENU_TITLE_Y;
 constexpr const char *CHOOSER_TITLE[] = {"SPIELER 1", "SPIELER 2"};

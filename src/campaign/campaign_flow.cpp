@@ -3,6 +3,7 @@
 // OVER", and every way back to the main menu. The play inside a level
 // belongs to the level pass.
 #include <cstdlib>
+#include <iterator>
 
 #include "campaign.h"
 #include "data_index.h"
@@ -17,6 +18,8 @@ namespace {
 // The "SLOT" menu and the messages.
 using namespace slot_menu_texts;
 using namespace campaign_message_texts;
+static_assert(std::size(SLOT_ENTRY_TEXT) == SLOT_COUNT && std::size(SLOT_ENTRY_Y) == SLOT_COUNT,
+              "an entry for every slot");
 
 // ---- Level setup ----
 constexpr int32_t START_SHIP_X = 300;  // the ship's place at every level start

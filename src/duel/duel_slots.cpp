@@ -16,6 +16,8 @@ namespace {
 // in the campaign's "SLOT" menu.
 using namespace slot_menu_texts;
 static_assert(std::size(CHOOSER_TITLE) == DUEL_PLAYERS, "a menu for every player");
+static_assert(std::size(SLOT_ENTRY_TEXT) == SLOT_COUNT && std::size(SLOT_ENTRY_Y) == SLOT_COUNT,
+              "an entry for every slot");
 
 // The menu of the player in profile row `row`, opened afresh. It ends on B
 // or X; X wins when both are held. True when B chose the slot in menu_choice.
