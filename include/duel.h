@@ -153,8 +153,8 @@ void switch_shield(int p);     // when the shield key is held and the energy is 
 void fly_bolt(int p);          // moves p's bolt, which ends at a wall
 void bolt_hit(int p);          // p's bolt against the other ship
 void bolt_leaves_area(int p);  // p's bolt ends outside the play area
-// Frame step 7 (duel_round.cpp): player 1's laser, then player 2's, each when its key is held
-// and the charge is full.
+// Frame step 7 (duel_round.cpp): player 1's laser, then player 2's, each
+// when its key is held and the charge is full.
 void fire_lasers();
 // A whole laser shot of player p: trace, show for 100 ms, erase.
 void fire_laser(int p);
