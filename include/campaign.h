@@ -117,7 +117,8 @@ void copy_scroll_background(bool halves_swapped);
 // Puts the boss in play for level 4: active, at its start above the play
 // area, with the hit points of the difficulty, sweeping to the right first.
 void setup_boss();
-// Its steps in the level pass, each run only while boss_active is 1.
+// Its steps in the level pass, each run only while boss_active is 1; the
+// numbers are those of the pass's list of steps in level_pass.cpp.
 // Step 11: draws the boss and its bomb or fragments.
 void draw_boss();
 // Step 18: the player's shot, not spent on an enemy, against the boss.
@@ -132,16 +133,16 @@ constexpr int CREDITS_WITH_JOKE = 1;  // after level 3: ends with the forgotten-
 constexpr int CREDITS_FINAL = 2;      // after the boss: the credits alone
 
 // Rolls the credits up the play area (faster while "L" is held); mode 1 adds
-// the joke line at the end. Stops the engine sound. Always returns 0.
-int show_credits(int mode);
+// the joke line at the end. Stops the engine sound.
+void show_credits(int mode);
 
 // ---- The campaign flow ----------------------------------------------------------------
 constexpr int32_t LEVEL_BOSS = 4;            // the level of the final boss
 constexpr int32_t LEVEL_ENDING = 5;          // the final credits; play ends there
 constexpr int CAMPAIGN_SAMPLE_VOLUME = 150;  // sample volume from the campaign on
 
-// Plays the campaign from the slot menu to its end. Always returns 0.
-int run_campaign();
+// Plays the campaign from the slot menu to its end.
+void run_campaign();
 // The "GAME OVER" message of a lost campaign; the level pass calls it in the
 // pass in which the destroyed ship's explosion has run out.
 void show_game_over();

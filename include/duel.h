@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "shell.h"
+
 // ---- Directions, wherever the duel stores one ------------------------------
 constexpr int DIR_NONE = 0;  // no bolt in flight, no beam being traced
 constexpr int DIR_UP = 1;
@@ -18,8 +20,8 @@ constexpr int DIRECTIONS = 5;  // size of a table indexed by direction
 // ---- Rules and sizes of the match --------------------------------------------
 constexpr int DUEL_PLAYERS = 2;
 constexpr int ROUNDS_TO_WIN = 5;         // the match ends when a player has won five
-constexpr int SHIP_SIZE = 15;            // a ship is a 15x15 square
-constexpr int BOLT_SIZE = 3;             // a bolt is a 3x3 square
+constexpr int SHIP_SIZE = SPRITE_SIZE;   // a ship is a 15x15 square
+constexpr int BOLT_SIZE = SHOT_SIZE;     // a bolt is a 3x3 square
 constexpr int BOLT_SPEED = 3;            // pixels a bolt flies per frame
 constexpr int WALL_COLOUR = 7;           // arena pixels of this colour block
 constexpr int DEVICE_FULL = 16;          // top of shield energy and laser charge
@@ -96,6 +98,12 @@ bool choose_arena();
 bool choose_game_mode();
 // Sets both players' profiles from preset 1, 2 or 3; other modes change nothing.
 void apply_mode_preset(int mode);
+// "Laden": both players choose a save slot whose upgrades become their
+// profiles. True when the match may start, false when X went back.
+bool choose_duel_slots();
+// "Benutzer": both profiles edited by hand, from the "Normal" preset. True
+// when the match may start, false when X went back.
+bool edit_duel_profiles();
 
 // ---- The match -------------------------------------------------------------------
 // Rounds until a player has five wins (winner picture) or the match is abandoned.
@@ -106,7 +114,8 @@ bool play_round();
 void start_round();
 // One frame: draw, present, rest, poll, then the steps. False when abandoned.
 bool duel_frame();
-// Frame steps 1 to 4: status panels, ships and bolts into back_buffer.
+// Frame steps 1 to 4 (the frame's list of steps is in duel_round.cpp):
+// status panels, ships and bolts into back_buffer.
 void draw_duel_frame();
 // Frame steps 7 to 12, on the controls polled last.
 void run_duel_frame_steps();
@@ -144,8 +153,8 @@ void switch_shield(int p);     // when the shield key is held and the energy is 
 void fly_bolt(int p);          // moves p's bolt, which ends at a wall
 void bolt_hit(int p);          // p's bolt against the other ship
 void bolt_leaves_area(int p);  // p's bolt ends outside the play area
-// Frame step 7: player 1's laser, then player 2's, each when its key is held
-// and the charge is full.
+// Frame step 7 (duel_round.cpp): player 1's laser, then player 2's, each
+// when its key is held and the charge is full.
 void fire_lasers();
 // A whole laser shot of player p: trace, show for 100 ms, erase.
 void fire_laser(int p);

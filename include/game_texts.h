@@ -8,7 +8,6 @@
 // weapon messages in DAT_SMALL_FONT; everything else in DAT_MENU_FONT.
 #pragma once
 
-#include "profile.h"
 #include "shell.h"
 
 // ---- Start-up: progress lines straight on the 320x240 screen -------------------
@@ -48,7 +47,7 @@ constexpr progress_line JOKE_TAKEN_BACK = {"War nur ein Scherz, okay? ;-)", JOKE
 namespace main_menu_texts {
 
 constexpr const char *TITLE = "AUSWAHL";
-constexpr int MENU_X = 110;  // left edge of the title and the entries
+constexpr int MENU_X = MENU_TITLE_X;  // left edge of the title and the entries
 constexpr int ENTRIES = 3;
 constexpr int ENTRY_Y[ENTRIES] = {50, 95, 140};
 constexpr const char *ENTRY_TEXT[ENTRIES] = {"Einzelspieler", "Mehrspieler", "Ende"};
@@ -58,13 +57,13 @@ constexpr const char *ENTRY_TEXT[ENTRIES] = {"Einzelspieler", "Mehrspieler", "En
 // ---- The save slots' menus: the campaign's "SLOT", the duel's "SPIELER 1/2" ----
 namespace slot_menu_texts {
 
-constexpr const char *TITLE = "SLOT";  // the campaign's menu
-constexpr int SLOT_MENU_X = 110;       // left edge of the titles and the entries
-constexpr int SLOT_ENTRY_Y[SLOT_COUNT] = {50, 80, 110, 140, 170};
-constexpr const char *SLOT_ENTRY_TEXT[SLOT_COUNT] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4",
-                                                     "Slot 5"};
+constexpr const char *TITLE = "SLOT";      // the campaign's menu
+constexpr int SLOT_MENU_X = MENU_TITLE_X;  // left edge of the titles and the entries
+// One entry per save slot (SLOT_COUNT of profile.h), entry n for slot n.
+constexpr int SLOT_ENTRY_Y[] = {50, 80, 110, 140, 170};
+constexpr const char *SLOT_ENTRY_TEXT[] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5"};
 // The duel's "Laden": one menu per player, titled at this row.
-constexpr int CHOOSER_TITLE_Y = 5;
+constexpr int CHOOSER_TITLE_Y = MENU_TITLE_Y;
 constexpr const char *CHOOSER_TITLE[] = {"SPIELER 1", "SPIELER 2"};
 
 }  // namespace slot_menu_texts
@@ -73,8 +72,8 @@ constexpr const char *CHOOSER_TITLE[] = {"SPIELER 1", "SPIELER 2"};
 namespace new_game_texts {
 
 constexpr const char *TITLE = "NEUES SPIEL";
-constexpr int NEW_GAME_TITLE_X = 160;  // centre of the title
-constexpr int NEW_GAME_ENTRY_X = 110;
+constexpr int NEW_GAME_TITLE_X = MENU_CENTRE_X;  // centre of the title
+constexpr int NEW_GAME_ENTRY_X = MENU_TITLE_X;
 constexpr int NEW_GAME_ENTRIES = 3;
 constexpr int NEW_GAME_ENTRY_Y[NEW_GAME_ENTRIES] = {50, 80, 110};
 constexpr const char *NEW_GAME_ENTRY_TEXT[NEW_GAME_ENTRIES] = {"Leicht", "Mittel", "Schwer"};
@@ -172,7 +171,7 @@ constexpr int JOKE_Y = 90;
 namespace shop_texts {
 
 constexpr const char *TITLE = "MULTIPLAY-WAFFEN KAUFEN";
-constexpr int TITLE_X = 160;  // centre of the title
+constexpr int TITLE_X = MENU_CENTRE_X;  // centre of the title
 // The points' field, wiped by twelve blanks in the opaque text mode before
 // each number, is one line of the 8x8 font at (SCORE_X, SCORE_Y).
 constexpr int SCORE_X = 0;
@@ -183,7 +182,7 @@ constexpr int SCORE_FIELD_H = 8;
 // the field's blanks would wipe the top rows of its first letters.
 constexpr int TITLE_Y = SCORE_Y + SCORE_FIELD_H;
 constexpr int VALUE_X = 70;
-constexpr int LABEL_X = 110;
+constexpr int LABEL_X = MENU_TITLE_X;
 constexpr int PRICE_X = 240;
 
 // The rows that buy, in menu order.
@@ -200,7 +199,7 @@ constexpr int END_Y = 170;
 // ---- The duel's setup: "LEVELS" and "SPIELMODUS" --------------------------------------
 namespace duel_setup_texts {
 
-constexpr int TITLE_X = 110;  // left edge of both titles
+constexpr int TITLE_X = MENU_TITLE_X;  // left edge of both titles
 
 constexpr const char *ARENA_TITLE = "LEVELS";
 constexpr int ARENA_ENTRY_X = 20;
@@ -218,10 +217,10 @@ constexpr const char *MODE_TEXT[MODES] = {"Sudden Death", "Normal", "Techno", "L
 // ---- The duel profile editor "Benutzer 1/2" -------------------------------------------
 namespace profile_editor_texts {
 
-constexpr int TITLE_X = 110;
-constexpr int TITLE_Y = 5;
+constexpr int TITLE_X = MENU_TITLE_X;
+constexpr int TITLE_Y = MENU_TITLE_Y;
 constexpr const char *EDITOR_TITLE[] = {"Benutzer 1", "Benutzer 2"};
-constexpr int LABEL_X = 110;
+constexpr int LABEL_X = MENU_TITLE_X;
 constexpr int VALUE_X = 180;
 
 // The labels of the editor's rows, in menu order.

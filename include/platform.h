@@ -45,6 +45,7 @@ constexpr int SCREEN_W_PIXELS = 320;
 constexpr int SCREEN_H_PIXELS = 240;
 
 // --- Start-up, in the order main brings the drivers up --------------------
+// The step numbers are those of start-up's list in src/shell/startup.cpp.
 // Called by start-up step 2. Brings up Allegro (or its null system headless).
 void sys_allegro_init();
 // Called by start-up step 3.

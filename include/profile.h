@@ -1,4 +1,4 @@
-// Save slots, the weapons shop and the duel profiles.
+// Save slots and the weapons shop; a duel player's profile from a slot.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,11 @@ int open_campaign_slot();
 bool save_campaign_slot();
 // Removes slot n's file (1 to 5) and plays the delete sound.
 void delete_slot(int n);
-// Reads player_slot[row]'s record into that player's profile: 0 loaded,
-// 1 the slot's file could not be opened (nothing changed).
+// load_duel_profile's results.
+constexpr int PROFILE_LOADED = 0;      // the slot's upgrades are the player's profile
+constexpr int PROFILE_NOT_LOADED = 1;  // the slot's file could not be read: nothing changed
+// Reads player_slot[row]'s record into that player's profile.
 int load_duel_profile(int row);
 // The shop "MULTIPLAY-WAFFEN KAUFEN", ending with the save. Returns 0 when
 // the game was saved, -1 when the save failed.
 int run_shop();
-// "Laden": both players choose a slot. True when the match may start.
-bool choose_duel_slots();
-// "Benutzer": both profiles edited by hand. True when the match may start.
-bool edit_duel_profiles();

@@ -1,19 +1,22 @@
 // The game shell: frame presentation and palette cycling, the waits on the
-// pad, the main menu with the menu pattern's helpers, start-up and shutdown.
+// pad, the menu pattern, start-up and shutdown, sounds and the data file's
+// catalogue.
 #pragma once
 
 #include <allegro.h>
 
-// ---- Colours every menu uses -------------------------------------------------
-constexpr int MENU_BACKGROUND = 1;  // colour the menu screen is cleared to
-constexpr int MENU_TITLE = 4;       // colour of a menu's title
-constexpr int MENU_ENTRY = 7;       // colour of an entry
-constexpr int MENU_CURSOR = 14;     // colour of the entry under the cursor
+#include <functional>
 
 // ---- Play area ----------------------------------------------------------------
 constexpr int PLAY_W = 320;        // width of back_buffer
 constexpr int PLAY_H = 200;        // height of back_buffer
 constexpr int PLAY_AREA_ROW = 20;  // screen row where the play area begins
+
+// What the blank bitmaps of start-up erase, and so their sizes.
+constexpr int SPRITE_SIZE = 15;     // ships, enemies, explosion frames: blank_tile
+constexpr int SHOT_SIZE = 3;        // the ship's shot, enemy shots, duel bolts: blank_dot
+constexpr int STATUS_PANEL_W = 32;  // a duel player's status panel: blank_panel
+constexpr int STATUS_PANEL_H = 30;
 
 // ---- Frame presentation and palette cycling -----------------------------------
 constexpr int CYCLE_CURSORS = 13;  // animated palette entries
@@ -46,12 +49,56 @@ void wait_any_button();
 void wait_stick_centred();
 
 // ---- The menu pattern -------------------------------------------------------------
-constexpr int MENU_TITLE_Y = 5;  // row of every menu's title
+// Every menu of the game is one loop, run_menu. It opens with the cursor
+// (menu_choice) on entry 1, back_buffer cleared and all buttons released,
+// so that the B that confirmed the screen before does not confirm this one
+// too. Then, as long as the button that ends the menu is not held (tested
+// before every pass, on the last poll), one pass draws the menu, presents
+// it, polls the pad, steps the cursor (stick up, then stick down, each
+// wrapping around), tests the menu's own buttons on the same poll and waits
+// until the stick is centred: one cursor step per push of the stick.
 
-// Opens a menu: cursor on entry 1, back_buffer cleared to the background,
-// then a wait until all buttons are up (so the B that confirmed the screen
-// before does not confirm this one too).
-void open_menu();
+// Colours and places every menu uses.
+constexpr int MENU_BACKGROUND = 1;         // colour the menu screen is cleared to
+constexpr int MENU_TITLE = 4;              // colour of a menu's title
+constexpr int MENU_ENTRY = 7;              // colour of an entry
+constexpr int MENU_CURSOR = 14;            // colour of the entry under the cursor
+constexpr int MENU_TITLE_X = 110;          // left edge of a title (and of most menus' entries)
+constexpr int MENU_TITLE_Y = 5;            // row of every menu's title
+constexpr int MENU_CENTRE_X = PLAY_W / 2;  // centre of a centred title
+constexpr int TEXT_TRANSPARENT = -1;       // the game's text mode: no background to glyphs
+
+// What button X does in a menu.
+enum class menu_x {
+  ignored,   // nothing: only B ends the menu
+  leaves,    // leaves the menu at once, on the pass's own poll, after the cursor step
+  ends_too,  // the loop ends on B or X, and X wins when both are held
+};
+
+// What one menu adds to the pattern.
+struct menu_screen {
+  int entries = 0;                   // the cursor runs from 1 to entries
+  std::function<void()> draw;        // one pass's picture, into back_buffer
+  int background = MENU_BACKGROUND;  // colour back_buffer is cleared to when the menu opens
+  menu_x x_button = menu_x::ignored;
+  // The main menu clears the stick's up and down flags itself after acting
+  // on them (wait_stick_centred polls again, so this changes nothing seen).
+  bool clears_stick_flags = false;
+  // The menu's own controls, tested on the pass's poll after the cursor
+  // step (and after X): "A" in the slot menu, left and right in the editor.
+  std::function<void()> own_controls;
+  // Called when B ended the loop: true when the menu goes on, with the
+  // cursor where it was, once all buttons are released again (the shop
+  // after a purchase). Without it B ends the menu.
+  std::function<bool()> goes_on;
+};
+
+// Runs a menu to its end. True when B chose the entry in menu_choice, false
+// when X left the menu.
+bool run_menu(const menu_screen &menu);
+// Draws a title at the menus' title place in the title colour, then the
+// entries with draw_menu_entries; all in DAT_MENU_FONT.
+void draw_menu(const char *title, const char *const *texts, int entries, int x, const int *ys);
 // Draws the entries at x, ys[i] in the entry colour in DAT_MENU_FONT, then
 // the one under the cursor again in the cursor colour.
 void draw_menu_entries(const char *const *texts, int entries, int x, const int *ys);
@@ -59,14 +106,14 @@ void draw_menu_entries(const char *const *texts, int entries, int x, const int *
 // wrapping around `entries`.
 void move_menu_cursor(int entries);
 
-// ---- Main menu, start-up and shutdown --------------------------------------------
-// The hub: "Einzelspieler", "Mehrspieler", "Ende". Returns only when the menu
+// ---- Start-up and shutdown ---------------------------------------------------------
+// Start-up with its progress lines and the log, then the title sequence;
+// the main menu comes next.
+void start_game();
+// Releases everything start-up made, shuts Allegro down and starts the
+// console's menu program in the game's place. Returns only when that
 // program could not be started.
-void run_main_menu();
-// Unloads the data, shuts Allegro down and starts the console's menu program.
 void shutdown_game();
-// Start-up and title sequence, then the main menu. The program's body.
-int run_game();
 
 // ---- Sound effects -------------------------------------------------------------------
 constexpr int SOUND_FULL_VOLUME = 255;  // the volume of almost every sound
@@ -80,5 +127,5 @@ void play_sound(int dat_index, int volume = SOUND_FULL_VOLUME, int loop = SOUND_
 // Checks every object 0-87 for its type and size. Returns nullptr when the
 // file is good, else a message naming the first bad index and what it needs.
 const char *check_catalogue(const DATAFILE *data);
-// Writes one line to log.txt and stderr, then ends the run with status.
-[[noreturn]] void fatal_error(const char *message, int status);
+// Writes one line to log.txt and stderr, then ends the run with GAME_FAILED.
+[[noreturn]] void fatal_error(const char *message);

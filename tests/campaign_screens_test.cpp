@@ -66,7 +66,7 @@ class CampaignScreens : public ::testing::Test {
       }
       return controls;
     });
-    EXPECT_EQ(run_campaign(), 0);
+    run_campaign();
     lost_at_level = player.lost_at_level;
   }
 

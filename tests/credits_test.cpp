@@ -77,7 +77,7 @@ TEST_F(Credits, Rolls1101StepsWithRestsThatLSkipsAndAddsTheJokeInMode1) {
     polls = 0;
     watch_roll(r.with_l);
     const unsigned long frames = sys_frames_presented(), start = sys_now_ms();
-    EXPECT_EQ(show_credits(r.mode), 0);
+    show_credits(r.mode);
     EXPECT_EQ(polls, STEPS);
     EXPECT_EQ(sys_frames_presented() - frames, STEPS + (r.joke ? 1u : 0u));
     EXPECT_EQ(sys_now_ms() - start, r.ms);

@@ -22,6 +22,7 @@
 #include "demo_file.h"
 #include "demo_support.h"
 #include "fast_crc.h"
+#include "game.h"
 #include "game_state.h"
 #include "platform.h"
 #include "profile.h"

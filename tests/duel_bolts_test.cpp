@@ -36,8 +36,8 @@ class DuelBolts : public ::testing::Test {
   }
 };
 
-// Player 1 fires with "L" and the bolt makes its first flight, as in the
-// frame's step 9.
+// Player 1 fires with "L" and the bolt makes its first flight, as in frame
+// step 9 (duel_round.cpp).
 void fire_and_fly() {
   hold_and_poll(CTL_L);
   fire_bolt(0);

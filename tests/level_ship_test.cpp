@@ -249,7 +249,7 @@ TEST_F(LevelShip, AFatalRamStillPaysAndTheKillDelaysGameOver) {
   EXPECT_EQ(m.explosion_y, 170);
   run_passes(34);
   EXPECT_EQ(m.explosion_x, 300);
-  EXPECT_EQ(m.explosion_y, 180);  // step 7 put it back on the ship
+  EXPECT_EQ(m.explosion_y, 180);  // the level pass's step 7 (level_pass.cpp) put it back
   press_a_button_after_game_over();
   EXPECT_FALSE(run_level_pass());
 }

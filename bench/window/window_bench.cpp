@@ -7,7 +7,8 @@
 // - BM_WindowLevelPace: the campaign's pace in the real window, held for 10
 //   seconds of a level, at a set pace, alone and beside two busy processes;
 //   also the game's share of a core then.
-// - BM_WindowMenuCpu: the game's share of a core idling in the main menu.
+// - BM_WindowMenuCpu: the main menu's pace in the real window, and the game's
+//   share of a core idling there.
 // - BM_WindowKeyToScreen: from a key reaching the window to the window's
 //   next update, in the main menu.
 //
@@ -223,25 +224,34 @@ BENCHMARK(BM_WindowLevelPace)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// The main menu's pace (a pass is its work and the designed 5 ms rest, so
+// at best about 200 a second) and the game's share of a core meanwhile.
 void BM_WindowMenuCpu(benchmark::State &state) {
+  constexpr double BEST_MENU_PACE = 200;  // passes a second with no work at all
   x_server x(DESKTOP_W, DESKTOP_H);
   if (!x.up()) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  double cpu_share = 0;
+  double cpu_share = 0, passes_per_s = 0;
   for (auto _ : state) {
     const std::string dir = make_game_dir();
     write_file(dir + "/script.txt", to_main_menu() + at(600000, "end"));
     window_game game(x, dir, {"--script", "script.txt"});
     game.wait_for([](const trace_events &t) { return frame_count(t) >= 2; });
+    const unsigned long from = game.trace().back().time + SETTLE_MS;
+    game.wait_for([&](const trace_events &t) { return t.back().time >= from; });
     const double cpu_before = cpu_seconds(game.pid());
     const auto wall_before = wall::now();
-    sleep_ms(static_cast<int>(MEASURED_MS / 2));
+    game.wait_for([&](const trace_events &t) { return t.back().time >= from + MEASURED_MS / 2; });
     cpu_share = (cpu_seconds(game.pid()) - cpu_before) /
                 std::chrono::duration<double>(wall::now() - wall_before).count();
+    const int frames = count_in(game.trace(), from, from + MEASURED_MS / 2, is_frame);
+    passes_per_s = frames * 2000.0 / MEASURED_MS;
   }
   state.counters["cpu_pct"] = 100.0 * cpu_share;
+  state.counters["passes_per_s"] = passes_per_s;
+  state.counters["pct_of_200"] = 100.0 * passes_per_s / BEST_MENU_PACE;
 }
 BENCHMARK(BM_WindowMenuCpu)->Setup(reset_run)->Unit(benchmark::kSecond)->Iterations(1);
 

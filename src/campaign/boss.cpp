@@ -86,7 +86,8 @@ int32_t boss_start_hp() {
   return hp > 0 ? hp : BOSS_FALLBACK_HP;
 }
 
-// Step 22's sideways move, on every pass.
+// The sideways move of step 22 of the level pass (level_pass.cpp), on every
+// pass.
 void sweep_boss(mission_record &m) {
   if (m.boss_dir != BOSS_DIR_RIGHT) {
     if (--m.boss_x < BOSS_LEFT_TURN) m.boss_dir = BOSS_DIR_RIGHT;

@@ -3,6 +3,7 @@
 // OVER", and every way back to the main menu. The play inside a level
 // belongs to the level pass.
 #include <cstdlib>
+#include <iterator>
 
 #include "campaign.h"
 #include "data_index.h"
@@ -17,6 +18,8 @@ namespace {
 // The "SLOT" menu and the messages.
 using namespace slot_menu_texts;
 using namespace campaign_message_texts;
+static_assert(std::size(SLOT_ENTRY_TEXT) == SLOT_COUNT && std::size(SLOT_ENTRY_Y) == SLOT_COUNT,
+              "an entry for every slot");
 
 // ---- Level setup ----
 constexpr int32_t START_SHIP_X = 300;  // the ship's place at every level start
@@ -71,25 +74,19 @@ void leave_campaign() {
 
 // The menu is drawn over the screen as it stands: an entry's normal colour
 // covers its highlight of the pass before.
-void draw_slot_menu() {
-  textout(back_buffer, dat_font(DAT_MENU_FONT), TITLE, SLOT_MENU_X, MENU_TITLE_Y, MENU_TITLE);
-  draw_menu_entries(SLOT_ENTRY_TEXT, SLOT_COUNT, SLOT_MENU_X, SLOT_ENTRY_Y);
-}
+void draw_slot_menu() { draw_menu(TITLE, SLOT_ENTRY_TEXT, SLOT_COUNT, SLOT_MENU_X, SLOT_ENTRY_Y); }
 
 // The "SLOT" menu. "A" deletes the slot under the cursor on every pass while
 // it is held. True when "B" chose a slot (in menu_choice), false on "X".
 bool choose_slot() {
-  open_menu();
-  while (!button_held(BUTTON_B)) {
-    draw_slot_menu();
-    present_frame();
-    sys_poll_joystick();
-    move_menu_cursor(SLOT_COUNT);
-    if (button_held(BUTTON_X)) return false;
+  menu_screen menu;
+  menu.entries = SLOT_COUNT;
+  menu.draw = draw_slot_menu;
+  menu.x_button = menu_x::leaves;
+  menu.own_controls = [] {
     if (button_held(BUTTON_A)) delete_slot(menu_choice);
-    wait_stick_centred();
-  }
-  return true;
+  };
+  return run_menu(menu);
 }
 
 void show_saved_message(bool saved);  // below, with the end of a mission
@@ -198,14 +195,13 @@ void play_levels() {
 
 }  // namespace
 
-int run_campaign() {
+void run_campaign() {
   start_campaign();
   if (choose_slot()) {
     open_chosen_slot();
     play_levels();
   }
   leave_campaign();
-  return 0;
 }
 
 void show_game_over() {

@@ -52,12 +52,11 @@ void show_joke() {
 
 }  // namespace
 
-int show_credits(int mode) {
+void show_credits(int mode) {
   BITMAP *credits = create_bitmap(PLAY_W, CREDITS_HEIGHT);
   sys_stop_sample(dat_sample(DAT_ENGINE_SOUND));
   write_credits(credits);
   roll_credits(credits);
   if (mode == CREDITS_WITH_JOKE) show_joke();
   destroy_bitmap(credits);
-  return 0;
 }

@@ -1,7 +1,34 @@
 // The level pass: one tick of the level clock. Everything is drawn and shown
 // first, from the state the pass before left; then the pass rests, reads the
 // pad and moves and tests everything once. The order of the steps is part
-// of the game: it decides what hits what, and when.
+// of the game: it decides what hits what, and when. The campaign's files
+// cite the steps by these numbers ("step 17 of the level pass"):
+//
+//    1. Spawn the enemies that the level's schedule holds for level_clock.
+//    2. level_clock + 1.
+//    3. The background: on every second pass it is drawn, one row further.
+//    4. The boss's bar, while the boss is in play.
+//    5. The energy bar, while the ship is not destroyed.
+//    6. Energy of 0 or less destroys the ship: player_down, an explosion.
+//    7. A destroyed ship's explosion takes the ship's place.
+//    8. The explosion's current frame; its timer advances.
+//    9. The score and the difficulty's label.
+//   10. The enemies and their shots.
+//   11. The boss and its bomb or fragments, while the boss is in play.
+//   12. The player's shot in flight; the ship, unless destroyed.
+//   13. present_frame.
+//   14. The destroyed ship's explosion has run out: "GAME OVER", and the
+//       campaign ends here.
+//   15. The pass's rest.
+//   16. The sprites are erased from back_buffer.
+//   17. The pad is polled; the ship moves and fires.
+//   18. The shot in flight moves and is tested against the enemies, then,
+//       while the boss is in play and the shot was not spent, the boss.
+//   19. The boss's bomb fragments against the ship.
+//   20. The enemies' shots against the ship.
+//   21. The enemies move: those of kind 1, then kinds 2, 3 and 4.
+//   22. The boss moves and runs its bomb attack.
+//   23. The enemies that touch the ship ram it.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -12,8 +39,6 @@
 #include "level_steps.h"
 #include "platform.h"
 #include "shell.h"
-
-namespace {}  // namespace
 
 int32_t for_difficulty(const difficulty_row &row) {
   if (difficulty < 1 || difficulty >= DIFFICULTY_COLUMNS) return 0;
@@ -62,12 +87,12 @@ void play_level_step() {
 
 bool run_level_pass() {
   prepare_level_frame();
-  present_frame();
+  present_frame();  // step 13
   if (player_down == 1 && mission_state.explosion_timer == 0) {
-    show_game_over();
+    show_game_over();  // step 14
     return false;
   }
-  sys_pass_rest(LEVEL_PASS_REST_MS);
+  sys_pass_rest(LEVEL_PASS_REST_MS);  // step 15
   play_level_step();
   return true;
 }

@@ -6,10 +6,6 @@
 
 #include "campaign.h"
 
-// ---- Sprite sizes ------------------------------------------------------------------
-constexpr int SPRITE_SIZE = 15;  // ships, enemies, explosion frames and blank_tile
-constexpr int SHOT_SIZE = 3;     // the ship's shot, enemy shots and blank_dot
-
 // An enemy's shot leaves from just below the middle of its sprite.
 constexpr int32_t ENEMY_MUZZLE_X = 7;
 constexpr int32_t ENEMY_MUZZLE_Y = 15;
@@ -68,6 +64,7 @@ int32_t for_difficulty(const difficulty_row &row);
 void add_points(int32_t points);
 
 // ---- The steps, in the order of a pass ---------------------------------------------------
+// Numbered as in the list of the level pass's steps in level_pass.cpp.
 void spawn_scheduled_enemies();  // step 1
 void draw_background();          // step 3
 void draw_boss_bar();            // step 4

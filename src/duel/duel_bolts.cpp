@@ -32,8 +32,8 @@ constexpr int HIT_BOTTOM = 14;
 
 // A bolt outside these bounds has left the play area; bolts do not wrap.
 constexpr int BOLT_LOW = -5;
-constexpr int BOLT_HIGH_X = 320;
-constexpr int BOLT_HIGH_Y = 200;
+constexpr int BOLT_HIGH_X = PLAY_W;
+constexpr int BOLT_HIGH_Y = PLAY_H;
 
 bool bolt_on_wall(int bx, int by) {
   for (int j = 0; j < BOLT_SIZE; j++)

@@ -13,8 +13,6 @@ namespace {
 // Status panels: player 1 top left, player 2 bottom right.
 constexpr int PANEL_X[DUEL_PLAYERS] = {20, 275};
 constexpr int PANEL_Y[DUEL_PLAYERS] = {15, 165};
-constexpr int PANEL_W = 32;
-constexpr int PANEL_H = 30;
 constexpr int BAR_H = 3;        // every bar is three rows high
 constexpr int BAR_SPACING = 5;  // rows from one bar to the next
 constexpr int STRENGTH_PER_PIXEL = 2;
@@ -61,7 +59,7 @@ void run_engine(duel_player &me) {
 
 void draw_status_panel(int p) {
   int x = PANEL_X[p], y = PANEL_Y[p];
-  blit(blank_panel, back_buffer, 0, 0, x, y, PANEL_W, PANEL_H);
+  blit(blank_panel, back_buffer, 0, 0, x, y, STATUS_PANEL_W, STATUS_PANEL_H);
   draw_bar(DAT_BAR_STRENGTH, x, y, player_strength[p] / STRENGTH_PER_PIXEL);
   draw_bar(DAT_BAR_HEALTH, x, y + BAR_SPACING, duel.player[p].hit_points / HEALTH_PER_PIXEL);
   draw_device_bar(shield_energy[p], x, y + 2 * BAR_SPACING);

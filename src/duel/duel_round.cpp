@@ -1,6 +1,22 @@
 // The match: rounds in the chosen arena until a player has won five, each
 // round a loop of frames until a ship is destroyed, then the explosion, the
 // round marks and at last the winner's picture.
+//
+// The steps of a frame, in this order; the duel's files cite them as
+// "frame step N":
+//    1. The status panels: player 1's, then player 2's.
+//    2. Player 1's ship: its engine sound and its sprite.
+//    3. The bolts in flight: player 1's, then player 2's.
+//    4. Player 2's ship: its engine sound and its sprite.
+//    5. present_frame; the frame's rest; the pad is polled.
+//    6. "B", "X", "Y" and "A" held together abandon the match.
+//    7. The lasers: player 1's, then player 2's.
+//    8. Both ships and their bolts in flight are erased.
+//    9. Player 1 moves, fires a bolt, switches the shield on; his bolt flies.
+//   10. The same for player 2.
+//   11. The bolts' hits: player 1's on player 2, then player 2's on player 1.
+//   12. For player 1, then player 2: the wrap-around at the edges, the end
+//       of a bolt that left the play area, `moving` from the controls held.
 #include <allegro.h>
 
 #include "data_index.h"

@@ -6,8 +6,6 @@
 #include "duel.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
-#include "profile.h"
 #include "shell.h"
 
 namespace {
@@ -38,16 +36,23 @@ constexpr mode_preset MODE_PRESETS[PRESETS] = {
     {10, 50, 1, 1},  // "Techno": "Normal" with shields and lasers
 };
 
-// A menu's title and entries in their colours, the one under the cursor last.
-void draw_menu(const char *title, const char *const *texts, int entries, int x, const int *ys) {
-  textout(back_buffer, dat_font(DAT_MENU_FONT), title, TITLE_X, MENU_TITLE_Y, MENU_TITLE);
-  draw_menu_entries(texts, entries, x, ys);
-}
-
-void draw_arena_preview() {
+// "LEVELS" with the picture of the arena under the cursor.
+void draw_arena_menu() {
+  draw_menu(ARENA_TITLE, ARENA_TEXT, ARENAS, ARENA_ENTRY_X, ARENA_ENTRY_Y);
   BITMAP *arena = dat_bitmap(DAT_ARENA1 + menu_choice - 1);
   stretch_blit(arena, back_buffer, 0, 0, PLAY_W, PLAY_H, PREVIEW_X, PREVIEW_Y, PREVIEW_W,
                PREVIEW_H);
+}
+
+void draw_mode_menu() { draw_menu(MODE_TITLE, MODE_TEXT, MODES, MODE_ENTRY_X, MODE_ENTRY_Y); }
+
+// Both menus end on B; X leaves the duel at once.
+bool run_setup_menu(int entries, void (*draw)()) {
+  menu_screen menu;
+  menu.entries = entries;
+  menu.draw = draw;
+  menu.x_button = menu_x::leaves;
+  return run_menu(menu);
 }
 
 // The match begins with no round won and the erasing bitmaps blank.
@@ -71,33 +76,13 @@ bool set_profiles(int mode) {
 }  // namespace
 
 bool choose_arena() {
-  open_menu();
-  while (!button_held(BUTTON_B)) {
-    draw_menu(ARENA_TITLE, ARENA_TEXT, ARENAS, ARENA_ENTRY_X, ARENA_ENTRY_Y);
-    draw_arena_preview();
-    present_frame();
-    sys_poll_joystick();
-    move_menu_cursor(ARENAS);
-    if (button_held(BUTTON_X)) return false;
-    wait_stick_centred();
-  }
+  if (!run_setup_menu(ARENAS, draw_arena_menu)) return false;
   duel.arena = static_cast<int16_t>(menu_choice);
   prepare_match();
   return true;
 }
 
-bool choose_game_mode() {
-  open_menu();
-  while (!button_held(BUTTON_B)) {
-    draw_menu(MODE_TITLE, MODE_TEXT, MODES, MODE_ENTRY_X, MODE_ENTRY_Y);
-    present_frame();
-    sys_poll_joystick();
-    move_menu_cursor(MODES);
-    if (button_held(BUTTON_X)) return false;
-    wait_stick_centred();
-  }
-  return true;
-}
+bool choose_game_mode() { return run_setup_menu(MODES, draw_mode_menu); }
 
 void apply_mode_preset(int mode) {
   if (mode < MODE_SUDDEN_DEATH || mode > PRESETS) return;

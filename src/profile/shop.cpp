@@ -7,7 +7,6 @@
 #include "data_index.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
 #include "profile.h"
 #include "shell.h"
 
@@ -16,7 +15,6 @@ namespace {
 // The shop draws its text on an opaque background of colour 0, the colour
 // it clears to, so a number drawn anew covers the old one.
 constexpr int SHOP_BACKGROUND = 0;
-constexpr int TEXT_TRANSPARENT = -1;     // the game's normal text mode
 constexpr int SHOP_NUMBER = MENU_TITLE;  // values and prices share the title's colour
 
 // The title, the points' field (its blanks are drawn over the points
@@ -67,23 +65,20 @@ void buy(const shop_upgrade &row) {
   *row.value = static_cast<int16_t>(*row.value + row.step);
 }
 
-// The shop's screen: each press of "B" buys on its row, with the cursor left
-// where it was, until "B" is pressed on "Ende".
+// The shop's screen, cleared once: each press of "B" buys on its row and
+// the shop goes on with the cursor where it was, until "B" is pressed on
+// "Ende".
 void visit_shop() {
-  clear_bitmap(back_buffer);
-  menu_choice = 1;
-  for (;;) {
-    wait_buttons(0, 0);
-    while (!button_held(BUTTON_B)) {
-      draw_shop();
-      present_frame();
-      sys_poll_joystick();
-      move_menu_cursor(SHOP_ENTRIES);
-      wait_stick_centred();
-    }
-    if (menu_choice == END_ROW) return;
+  menu_screen menu;
+  menu.entries = SHOP_ENTRIES;
+  menu.draw = draw_shop;
+  menu.background = SHOP_BACKGROUND;
+  menu.goes_on = [] {
+    if (menu_choice == END_ROW) return false;
     buy(UPGRADES[menu_choice - 1]);
-  }
+    return true;
+  };
+  run_menu(menu);
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ constexpr int32_t NEW_GAME_SCORE = 0;
 constexpr int16_t NEW_GAME_FIREPOWER = 10;
 constexpr int16_t NEW_GAME_DEFENCE = 50;
 
-// load_duel_profile's results, and its rows: one per duel player.
-constexpr int PROFILE_LOADED = 0;
-constexpr int PROFILE_NOT_LOADED = 1;
+// load_duel_profile's rows: one per duel player.
 constexpr int DUEL_PLAYERS = static_cast<int>(std::size(player_slot));
 
 void draw_new_game_menu() {
@@ -36,14 +34,10 @@ void draw_new_game_menu() {
 
 // Lets the player pick the difficulty; only "B" leaves. Returns it, 1 to 3.
 int choose_difficulty() {
-  open_menu();
-  while (!button_held(BUTTON_B)) {
-    draw_new_game_menu();
-    present_frame();
-    sys_poll_joystick();
-    move_menu_cursor(NEW_GAME_ENTRIES);
-    wait_stick_centred();
-  }
+  menu_screen menu;
+  menu.entries = NEW_GAME_ENTRIES;
+  menu.draw = draw_new_game_menu;
+  run_menu(menu);
   return menu_choice;
 }
 

@@ -6,6 +6,7 @@
 #include "data_index.h"
 #include "game_state.h"
 #include "platform.h"
+#include "runner.h"
 #include "shell.h"
 
 namespace {
@@ -19,18 +20,19 @@ struct catalogue_run {
   int width, height;  // bitmaps: the least size the game copies
 };
 
-constexpr int SPRITE = 15;  // ship, enemy and explosion sprites are 15x15
-constexpr int PICTURE_W = 320, PICTURE_H = 200;
+// Pictures fill the play area; the background that scrolls is two of them
+// high.
+constexpr int PICTURE_W = PLAY_W, PICTURE_H = PLAY_H;
 constexpr long PALETTE_BYTES = PAL_SIZE * 4;  // 256 entries of red, green, blue, padding
 
 constexpr catalogue_run CATALOGUE[] = {
     {0, 0, object_kind::any, 0, 0},
     {DAT_ENGINE_SOUND, DAT_ENGINE_SOUND, object_kind::sample, 0, 0},
-    {DAT_SHIP1_SPRITES, DAT_SHIP1_SPRITES + 7, object_kind::bitmap, SPRITE, SPRITE},
+    {DAT_SHIP1_SPRITES, DAT_SHIP1_SPRITES + 7, object_kind::bitmap, SPRITE_SIZE, SPRITE_SIZE},
     {DAT_WINNER1_PICTURE, DAT_WINNER1_PICTURE, object_kind::bitmap, PICTURE_W, PICTURE_H},
     {DAT_ROUND_MARK1, DAT_ROUND_MARK1, object_kind::bitmap, 60, 60},
     {DAT_EXPLOSION_SOUND, DAT_EXPLOSION_SOUND, object_kind::sample, 0, 0},
-    {DAT_EXPLOSION_FRAMES, DAT_EXPLOSION_FRAMES + 5, object_kind::bitmap, SPRITE, SPRITE},
+    {DAT_EXPLOSION_FRAMES, DAT_EXPLOSION_FRAMES + 5, object_kind::bitmap, SPRITE_SIZE, SPRITE_SIZE},
     {DAT_DELETE_SAMPLE, DAT_DELETE_SAMPLE, object_kind::sample, 0, 0},
     {DAT_BOSS, DAT_BOSS, object_kind::bitmap, 29, 31},
     {DAT_BOMB, DAT_BOMB, object_kind::bitmap, 10, 10},
@@ -38,8 +40,8 @@ constexpr catalogue_run CATALOGUE[] = {
     {DAT_BOSS_WRECK, DAT_BOSS_WRECK + 5, object_kind::bitmap, 29, 31},
     {29, 29, object_kind::any, 0, 0},
     {DAT_BAR, DAT_BAR, object_kind::bitmap, 50, 10},
-    {DAT_HOMER, DAT_FALLER, object_kind::bitmap, SPRITE, SPRITE},
-    {DAT_ENEMY_SHOT, DAT_ENEMY_SHOT, object_kind::bitmap, 3, 3},
+    {DAT_HOMER, DAT_FALLER, object_kind::bitmap, SPRITE_SIZE, SPRITE_SIZE},
+    {DAT_ENEMY_SHOT, DAT_ENEMY_SHOT, object_kind::bitmap, SHOT_SIZE, SHOT_SIZE},
     {DAT_HIT_SOUND, DAT_HIT_SOUND, object_kind::sample, 0, 0},
     {DAT_LASER_HEAD_LEFT, DAT_LASER_HEAD_LEFT, object_kind::bitmap, 3, 5},
     {DAT_LASER_HEAD_UP, DAT_LASER_HEAD_UP, object_kind::bitmap, 5, 3},
@@ -58,11 +60,13 @@ constexpr catalogue_run CATALOGUE[] = {
     {DAT_MAIN_PALETTE, DAT_MAIN_PALETTE, object_kind::palette, 0, 0},
     {DAT_WINNER2_PICTURE, DAT_WINNER2_PICTURE, object_kind::bitmap, PICTURE_W, PICTURE_H},
     {DAT_ROUND_MARK2, DAT_ROUND_MARK2, object_kind::bitmap, 60, 60},
-    {DAT_SHIP2_SPRITES, DAT_SHIP1_SHIELD_SPRITES + 7, object_kind::bitmap, SPRITE, SPRITE},
-    {DAT_BOLT1, DAT_BOLT2, object_kind::bitmap, 3, 3},
+    {DAT_SHIP2_SPRITES, DAT_SHIP1_SHIELD_SPRITES + 7, object_kind::bitmap, SPRITE_SIZE,
+     SPRITE_SIZE},
+    {DAT_BOLT1, DAT_BOLT2, object_kind::bitmap, SHOT_SIZE, SHOT_SIZE},
     {DAT_BOLT_SOUND, DAT_BOLT_SOUND, object_kind::sample, 0, 0},
-    {DAT_SHIP2_SHIELD_SPRITES, DAT_SHIP2_SHIELD_SPRITES + 7, object_kind::bitmap, SPRITE, SPRITE},
-    {DAT_SCROLL_BACKGROUND, DAT_SCROLL_BACKGROUND, object_kind::bitmap, PICTURE_W, 400},
+    {DAT_SHIP2_SHIELD_SPRITES, DAT_SHIP2_SHIELD_SPRITES + 7, object_kind::bitmap, SPRITE_SIZE,
+     SPRITE_SIZE},
+    {DAT_SCROLL_BACKGROUND, DAT_SCROLL_BACKGROUND, object_kind::bitmap, PICTURE_W, 2 * PICTURE_H},
     {DAT_TITLE_PICTURE, DAT_ARENA3, object_kind::bitmap, PICTURE_W, PICTURE_H},
     {DAT_MENU_FONT, DAT_SMALL_FONT, object_kind::font, 0, 0},
 };
@@ -138,11 +142,11 @@ const char *check_catalogue(const DATAFILE *data) {
   return nullptr;
 }
 
-void fatal_error(const char *text, int status) {
+void fatal_error(const char *text) {
   if (log_file) {
     std::fprintf(log_file, " Error: %s\n", text);
     std::fflush(log_file);
   }
   std::fprintf(stderr, "zelox: %s\n", text);
-  sys_fail(status);
+  sys_fail(GAME_FAILED);
 }

@@ -5,18 +5,11 @@
 // ZELOX_INSTALLED_DATA_DIR names the installed data directory and
 // ZELOX_DATA_FROM_BINARY the same directory relative to the installed binary;
 // that zelox plays in the player's own data directory.
+#include "game.h"
 #include "game_dirs.h"
 #include "run_options.h"
 #include "runner.h"
 #include "settings.h"
-#include "shell.h"
-
-namespace {
-
-constexpr int BAD_COMMAND_LINE = 2;  // exit status, as for a bad option
-constexpr int NO_PLAYER_DIR = 1;     // exit status: the player's directory is not to be had
-
-}  // namespace
 
 int main(int argc, char **argv) {
 #ifdef ZELOX_INSTALLED_DATA_DIR
@@ -26,8 +19,9 @@ int main(int argc, char **argv) {
   if (status >= 0) return status;
   if (!load_run_settings()) return BAD_COMMAND_LINE;
 #ifdef ZELOX_INSTALLED_DATA_DIR
-  if (!enter_player_dir(ZELOX_DATA_FROM_BINARY, ZELOX_INSTALLED_DATA_DIR)) return NO_PLAYER_DIR;
+  if (!enter_player_dir(ZELOX_DATA_FROM_BINARY, ZELOX_INSTALLED_DATA_DIR)) return GAME_FAILED;
 #endif
   platform_start();
-  return run_game();
+  run_game();
+  return 0;  // the console's menu program could not be started
 }

@@ -45,7 +45,6 @@ constexpr uint64_t NS_PER_SECOND = 1000000000u;
 
 // The signals that end the game the way its close button does.
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int SIGNAL_STATUS_BASE = 128;  // a shell's status for "ended by signal N"
 
 platform_backend *backend = nullptr;           // the implementation in use
 std::vector<script_event> script;              // the run's script, if any
@@ -171,14 +170,14 @@ void platform_start() {
     std::string error;
     if (!load_script(options.script_path, script, error)) {
       std::fprintf(stderr, "zelox: script %s: %s\n", options.script_path.c_str(), error.c_str());
-      std::exit(2);
+      std::exit(BAD_COMMAND_LINE);
     }
   }
   if (!options.trace_path.empty()) {
     trace_file = std::fopen(options.trace_path.c_str(), "w");
     if (!trace_file) {
       std::fprintf(stderr, "zelox: cannot write the trace %s\n", options.trace_path.c_str());
-      std::exit(2);
+      std::exit(BAD_COMMAND_LINE);
     }
     // In the window the trace is read while the game runs (by a player's
     // tail -f, or a test waiting for a frame): a line is out when written.

@@ -9,20 +9,20 @@
 #include "demo.h"
 #include "platform.h"
 #include "platform_backend.h"
+#include "runner.h"
 
 namespace {
 
 // A run that has used up its script and goes on this long is stuck: it ends.
 // (Tests restart the count for every game they play in one process.)
 constexpr unsigned long SCRIPT_OVERRUN_MS = 600000;
-constexpr int SCRIPT_RAN_OUT = 3;  // exit status of such a run
 
 class headless_backend : public platform_backend {
  public:
   void init_allegro() override {
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
       std::fprintf(stderr, "zelox: cannot initialise Allegro\n");
-      std::exit(1);
+      std::exit(GAME_FAILED);
     }
     set_color_depth(8);
     set_color_conversion(COLORCONV_NONE);

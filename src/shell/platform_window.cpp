@@ -37,6 +37,7 @@
 #include "platform.h"
 #include "platform_backend.h"
 #include "run_options.h"
+#include "runner.h"
 #include "window_picture.h"
 #include "window_x11.h"
 
@@ -105,7 +106,7 @@ class window_backend : public platform_backend {
       std::fprintf(stderr,
                    "zelox: no X display to open the window on: DISPLAY is not set. Start the "
                    "game from a desktop session; for scripted runs use --headless.\n");
-      std::exit(1);
+      std::exit(GAME_FAILED);
     }
     x11_set_identity();
     if (::allegro_init() != 0) {
@@ -113,7 +114,7 @@ class window_backend : public platform_backend {
                    "zelox: cannot reach the X server of DISPLAY=%s%s%s. Check that the desktop "
                    "is running and allows this user; for scripted runs use --headless.\n",
                    display, *allegro_error ? ": " : "", allegro_error);
-      std::exit(1);
+      std::exit(GAME_FAILED);
     }
     set_window_title("Zelox");
     set_close_button_callback(on_close_button);
@@ -372,7 +373,7 @@ class window_backend : public platform_backend {
       fullscreen_ = !fullscreen_;
     } else if (!open_window(fullscreen_)) {
       std::fprintf(stderr, "zelox: the window was lost switching to full screen\n");
-      platform_quit(1);
+      platform_quit(GAME_FAILED);
     }
     switched_ns_ = clock_ns();
   }

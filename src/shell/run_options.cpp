@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "runner.h"
+
 run_options options;
 
 namespace {
 
 constexpr const char *DEFAULT_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
-constexpr int BAD_COMMAND_LINE = 2;     // exit status of a bad command line
 constexpr long MAX_SEED = 4294967295L;  // the largest 32-bit seed
 
 // Where the game plays, for a binary run from the build tree.

@@ -20,7 +20,6 @@ namespace {
 // The progress lines and the joke, with their places.
 using namespace startup_texts;
 
-constexpr int TEXT_TRANSPARENT = -1;  // text mode: no background behind glyphs
 constexpr int FADE_SPEED = 1;
 
 constexpr unsigned BLACK_PAUSE_MS = 1000;  // black screen before the title
@@ -63,16 +62,39 @@ void require_game_data() {
                        absolute_data_dir() +
                        " (start zelox in the directory that holds it, such as build/data, or "
                        "name that directory with --data DIR)";
-    fatal_error(text.c_str(), 1);
+    fatal_error(text.c_str());
   }
 }
 
 // Hands Allegro only a file that passed its structural check.
 void refuse_damaged(const std::string &path, game_file kind) {
   std::string fault = check_game_file(path, kind);
-  if (!fault.empty()) fatal_error(fault.c_str(), 1);
+  if (!fault.empty()) fatal_error(fault.c_str());
 }
 
+// Start-up runs these steps in this order (platform.h cites them by number).
+// A step's log line goes to log.txt, its progress line onto the screen.
+//    1. Log "Program started----" and " Initializing Allegro...".
+//    2. Allegro.
+//    3. The keyboard.
+//    4. The joystick: the pad.
+//    5. The timer.
+//    6. The 320x240 graphics mode; the log is flushed first.
+//    7. "Lade Spiel-Engine ...".
+//    8. "Installiere Soundtreiber ...".
+//    9. The sound; the log is flushed first.
+//   10. "Setze Textmodus ...".
+//   11. Text is drawn without a background from now on.
+//   12. "Stelle Soundkarte ein ...".
+//   13. The volume.
+//   14. "Lade Daten ...".
+//   15. zelox.dat: checked, loaded, its objects checked.
+//   16. "Setze Palette ...".
+//   17. The title palette from tbild.pcx.
+//   18. "Bereite Double Buffering vor ...".
+//   19. The bitmaps that live for the whole run.
+//   20. "Initialisationsvorgang abgeschlossen!" and the prompt; the title
+//       sequence follows.
 void bring_up_drivers() {
   log_line("Program started----\n");
   log_line(" Initializing Allegro...\n");
@@ -85,7 +107,7 @@ void bring_up_drivers() {
   sys_install_timer();
   log_line("  Video Mode (320/240)\n");
   log_flush();
-  if (!sys_set_gfx_mode()) fatal_error("cannot set the 320x240 graphics mode", 1);
+  if (!sys_set_gfx_mode()) fatal_error("cannot set the 320x240 graphics mode");
   show(LOADING_ENGINE);
   show(INSTALLING_SOUND);
   log_line("  Sound\n");
@@ -104,25 +126,25 @@ void load_resources() {
   const std::string data_file = data_path(DATA_FILE);
   refuse_damaged(data_file, game_file::data);
   game_data = load_datafile(data_file.c_str());
-  if (!game_data) fatal_error("cannot load zelox.dat (missing or unreadable)", 1);
-  if (const char *fault = check_catalogue(game_data)) fatal_error(fault, 1);
+  if (!game_data) fatal_error("cannot load zelox.dat (missing or unreadable)");
+  if (const char *fault = check_catalogue(game_data)) fatal_error(fault);
   show(SETTING_PALETTE);
   log_line(" Loading Palette from Title Screen...\n");
   log_flush();
   const std::string picture_file = data_path(PICTURE_FILE);
   refuse_damaged(picture_file, game_file::picture);
   BITMAP *title = load_bitmap(picture_file.c_str(), title_palette);
-  if (!title) fatal_error("cannot load tbild.pcx (missing or unreadable)", 1);
+  if (!title) fatal_error("cannot load tbild.pcx (missing or unreadable)");
   destroy_bitmap(title);  // only its palette is used
   show(PREPARING_BUFFERS);
   log_line(" Creating Bitmaps...\n");
   log_flush();
-  blank_tile = create_bitmap(15, 15);
-  blank_dot = create_bitmap(3, 3);
-  back_buffer = create_bitmap(320, 200);
-  blank_panel = create_bitmap(32, 30);
+  blank_tile = create_bitmap(SPRITE_SIZE, SPRITE_SIZE);
+  blank_dot = create_bitmap(SHOT_SIZE, SHOT_SIZE);
+  back_buffer = create_bitmap(PLAY_W, PLAY_H);
+  blank_panel = create_bitmap(STATUS_PANEL_W, STATUS_PANEL_H);
   if (!blank_tile || !blank_dot || !back_buffer || !blank_panel)
-    fatal_error("cannot create the game's bitmaps", 1);
+    fatal_error("cannot create the game's bitmaps");
   show(DONE);
   show(PRESS_A_BUTTON);
 }
@@ -144,18 +166,20 @@ void play_title_sequence() {
 
 }  // namespace
 
-int run_game() {
+void start_game() {
   require_game_data();
   log_file = std::fopen("log.txt", "w");
   if (!log_file) std::fprintf(stderr, "zelox: cannot write log.txt; going on without it\n");
   bring_up_drivers();
   load_resources();
   play_title_sequence();
-  run_main_menu();
-  return 0;
 }
 
 void shutdown_game() {
+  destroy_bitmap(blank_panel);
+  blank_panel = nullptr;
+  if (log_file) std::fclose(log_file);
+  log_file = nullptr;
   unload_datafile(game_data);
   game_data = nullptr;
   destroy_bitmap(back_buffer);

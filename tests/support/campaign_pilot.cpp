@@ -1,8 +1,9 @@
 // The campaign pilot; see campaign_pilot.h.
 //
-// Timing within a pass, as the pilot sees it from step 17's poll: the ship
-// moves first, then the fragments and the enemy shots are tested against the
-// ship where they stand now, then everything moves, then the rams are tested.
+// Timing within a pass, as the pilot sees it from the poll of the level
+// pass's step 17 (src/campaign/level_pass.cpp): the ship moves first, then
+// the fragments and the enemy shots are tested against the ship where they
+// stand now, then everything moves, then the rams are tested.
 // So a threat tested in the pass k passes from now (k = 0 for this one)
 // meets the ship after k + 1 of its moves.
 #include "campaign_pilot.h"

@@ -4,11 +4,9 @@
 // slot, is refused without a word: the same player's menu comes back.
 #include <iterator>
 
-#include "data_index.h"
 #include "duel.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
 #include "profile.h"
 #include "shell.h"
 
@@ -18,32 +16,19 @@ namespace {
 // in the campaign's "SLOT" menu.
 using namespace slot_menu_texts;
 static_assert(std::size(CHOOSER_TITLE) == DUEL_PLAYERS, "a menu for every player");
-
-constexpr int PROFILE_LOADED = 0;  // load_duel_profile's result for a slot with a file
-
-void draw_slot_menu(int row) {
-  FONT *menu_font = dat_font(DAT_MENU_FONT);
-  textout(back_buffer, menu_font, CHOOSER_TITLE[row], SLOT_MENU_X, CHOOSER_TITLE_Y, MENU_TITLE);
-  for (int i = 0; i < SLOT_COUNT; i++)
-    textout(back_buffer, menu_font, SLOT_ENTRY_TEXT[i], SLOT_MENU_X, SLOT_ENTRY_Y[i], MENU_ENTRY);
-  textout(back_buffer, menu_font, SLOT_ENTRY_TEXT[menu_choice - 1], SLOT_MENU_X,
-          SLOT_ENTRY_Y[menu_choice - 1], MENU_CURSOR);
-}
+static_assert(std::size(SLOT_ENTRY_TEXT) == SLOT_COUNT && std::size(SLOT_ENTRY_Y) == SLOT_COUNT,
+              "an entry for every slot");
 
 // The menu of the player in profile row `row`, opened afresh. It ends on B
 // or X; X wins when both are held. True when B chose the slot in menu_choice.
 bool pick_slot(int row) {
-  menu_choice = 1;
-  clear_to_color(back_buffer, MENU_BACKGROUND);
-  wait_buttons(0, 0);
-  while (!button_held(BUTTON_B) && !button_held(BUTTON_X)) {
-    draw_slot_menu(row);
-    present_frame();
-    sys_poll_joystick();
-    move_menu_cursor(SLOT_COUNT);
-    wait_stick_centred();
-  }
-  return !button_held(BUTTON_X);
+  menu_screen menu;
+  menu.entries = SLOT_COUNT;
+  menu.draw = [row] {
+    draw_menu(CHOOSER_TITLE[row], SLOT_ENTRY_TEXT, SLOT_COUNT, SLOT_MENU_X, SLOT_ENTRY_Y);
+  };
+  menu.x_button = menu_x::ends_too;
+  return run_menu(menu);
 }
 
 // Loads the slot chosen for `row` into its profile. Refused when the slot

@@ -9,8 +9,6 @@
 #include "duel.h"
 #include "game_state.h"
 #include "game_texts.h"
-#include "platform.h"
-#include "profile.h"
 #include "shell.h"
 
 namespace {
@@ -19,7 +17,6 @@ namespace {
 // screen is cleared to, so that a label's trailing blanks wipe the value
 // drawn after it on the last pass.
 constexpr int EDITOR_TEXT_BACKGROUND = MENU_BACKGROUND;
-constexpr int TEXT_TRANSPARENT = -1;  // the game's normal text mode
 
 // The titles, the rows' labels and where they stand.
 using namespace profile_editor_texts;
@@ -65,21 +62,17 @@ void step_value(const profile_row &row, int r, int step) {
 // The editor of profile row r, opened afresh. It ends on B or X; X wins when
 // both are held. True when B accepted the values as shown.
 bool edit_player(int r) {
-  menu_choice = 1;
-  clear_to_color(back_buffer, MENU_BACKGROUND);
-  wait_buttons(0, 0);
-  while (!button_held(BUTTON_B) && !button_held(BUTTON_X)) {
-    draw_editor(r);
-    present_frame();
-    sys_poll_joystick();
-    // A diagonal moves the cursor first, then changes the row it arrived at.
-    move_menu_cursor(ROW_COUNT);
+  menu_screen menu;
+  menu.entries = ROW_COUNT;
+  menu.draw = [r] { draw_editor(r); };
+  menu.x_button = menu_x::ends_too;
+  // A diagonal moves the cursor first, then changes the row it arrived at.
+  menu.own_controls = [r] {
     const profile_row &row = PROFILE_ROWS[menu_choice - 1];
     if (stick_left()) step_value(row, r, -1);
     if (stick_right()) step_value(row, r, +1);
-    wait_stick_centred();
-  }
-  return !button_held(BUTTON_X);
+  };
+  return run_menu(menu);
 }
 
 }  // namespace
