@@ -183,8 +183,8 @@ class window_backend : public platform_backend {
   }
 
   unsigned device_held() override {
-    serve_requests();
-    return keyboard_held() | gamepad_held_now();
+    serve_requests();  // polls the gamepad too
+    return keyboard_held() | (have_gamepad_ ? gamepad_held(gamepad_) : 0);
   }
 
   void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) override {
@@ -444,12 +444,7 @@ class window_backend : public platform_backend {
     joy[0] = pad;
   }
 
-  unsigned gamepad_held_now() {
-    poll_gamepad();
-    return have_gamepad_ ? gamepad_held(gamepad_) : 0;
-  }
-
-  // True once per press of the gamepad's Start button.
+  // Polls the gamepad; true once per press of its Start button.
   bool gamepad_start_pressed() {
     poll_gamepad();
     bool held = have_gamepad_ && gamepad_.num_buttons > GAMEPAD_START_BUTTON &&
