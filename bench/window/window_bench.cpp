@@ -177,6 +177,27 @@ unsigned long level_start(const trace_events &trace) {
   return 0;
 }
 
+// What a stretch of game time showed: passes (frames) a second, and the
+// game's share of a core, measured from game time `from` for length_ms.
+struct stretch {
+  double passes_per_s = 0;
+  double cpu_share = 0;
+};
+
+stretch measure_stretch(window_game &game, unsigned long from, unsigned long length_ms) {
+  game.wait_for([&](const trace_events &t) { return !t.empty() && t.back().time >= from; });
+  const double cpu_before = cpu_seconds(game.pid());
+  const auto wall_before = wall::now();
+  game.wait_for(
+      [&](const trace_events &t) { return !t.empty() && t.back().time >= from + length_ms; });
+  stretch measured;
+  measured.cpu_share = (cpu_seconds(game.pid()) - cpu_before) /
+                       std::chrono::duration<double>(wall::now() - wall_before).count();
+  const int frames = count_in(game.trace(), from, from + length_ms, is_frame);
+  measured.passes_per_s = frames * 1000.0 / static_cast<double>(length_ms);
+  return measured;
+}
+
 void BM_WindowLevelPace(benchmark::State &state) {
   const int pace = static_cast<int>(state.range(0));
   x_server x(DESKTOP_W, DESKTOP_H);
@@ -195,20 +216,9 @@ void BM_WindowLevelPace(benchmark::State &state) {
       return;
     }
     busy_neighbours busy(static_cast<int>(state.range(1)));
-    game.wait_for(
-        [&](const trace_events &t) { return !t.empty() && t.back().time >= start + SETTLE_MS; });
-    const double cpu_before = cpu_seconds(game.pid());
-    const auto wall_before = wall::now();
-    game.wait_for([&](const trace_events &t) {
-      return !t.empty() && t.back().time >= start + SETTLE_MS + MEASURED_MS;
-    });
-    const double seconds = std::chrono::duration<double>(wall::now() - wall_before).count();
-    cpu_share = (cpu_seconds(game.pid()) - cpu_before) / seconds;
-    int frames = 0;
-    for (const trace_event &e : game.trace())
-      if (is_frame(e) && e.time >= start + SETTLE_MS && e.time < start + SETTLE_MS + MEASURED_MS)
-        frames++;
-    passes_per_s = frames * 1000.0 / MEASURED_MS;
+    const stretch measured = measure_stretch(game, start + SETTLE_MS, MEASURED_MS);
+    passes_per_s = measured.passes_per_s;
+    cpu_share = measured.cpu_share;
     for (const trace_event &e : game.trace())
       if (stops(e, DAT_ENGINE_SOUND) && e.time > start)  // "GAME OVER" stops the hum
         state.SkipWithError("the ship was lost while measuring");
@@ -239,15 +249,10 @@ void BM_WindowMenuCpu(benchmark::State &state) {
     write_file(dir + "/script.txt", to_main_menu() + at(600000, "end"));
     window_game game(x, dir, {"--script", "script.txt"});
     game.wait_for([](const trace_events &t) { return frame_count(t) >= 2; });
-    const unsigned long from = game.trace().back().time + SETTLE_MS;
-    game.wait_for([&](const trace_events &t) { return t.back().time >= from; });
-    const double cpu_before = cpu_seconds(game.pid());
-    const auto wall_before = wall::now();
-    game.wait_for([&](const trace_events &t) { return t.back().time >= from + MEASURED_MS / 2; });
-    cpu_share = (cpu_seconds(game.pid()) - cpu_before) /
-                std::chrono::duration<double>(wall::now() - wall_before).count();
-    const int frames = count_in(game.trace(), from, from + MEASURED_MS / 2, is_frame);
-    passes_per_s = frames * 2000.0 / MEASURED_MS;
+    const stretch measured =
+        measure_stretch(game, game.trace().back().time + SETTLE_MS, MEASURED_MS / 2);
+    passes_per_s = measured.passes_per_s;
+    cpu_share = measured.cpu_share;
   }
   state.counters["cpu_pct"] = 100.0 * cpu_share;
   state.counters["passes_per_s"] = passes_per_s;
