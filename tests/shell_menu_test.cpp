@@ -109,14 +109,25 @@ TEST(MainMenu, EndStartsAMenuProgramGivenRelativeToTheWorkingDirectory) {
 }
 
 TEST(MainMenu, EndWithoutAMenuProgramLeavesWithStatusZero) {
-  std::string dir = make_game_dir();
-  std::string script =
-      script_to_main_menu() + tap_at(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B") +
-      at(MAIN_MENU_TIME + 30000, "shot still-running.png") + at(MAIN_MENU_TIME + 60000, "end");
-  EXPECT_EQ(run_zelox(dir, script, "", "ZELOX_MENU_PROGRAM=/nonexistent/gp2xmenu"), 0);
-  EXPECT_EQ(count_execs(trace_of(dir), "/nonexistent/gp2xmenu"), 1);
-  EXPECT_EQ(read_file(dir + "/still-running.png"), "") << "the game must have ended at once";
-  EXPECT_NE(read_file(dir + "/stderr.txt")
-                .find("cannot start the menu program /nonexistent/gp2xmenu: No such file"),
-            std::string::npos);
+  // The default program missing is a PC's normal end; one the player named
+  // that cannot start is reported.
+  const struct {
+    const char *env;
+    const char *program;
+    const char *stderr_text;
+  } cases[] = {
+      {"ZELOX_MENU_PROGRAM=", "/usr/gp2x/gp2xmenu", ""},
+      {"ZELOX_MENU_PROGRAM=/nonexistent/gp2xmenu", "/nonexistent/gp2xmenu",
+       "zelox: cannot start the menu program /nonexistent/gp2xmenu: No such file or directory\n"},
+  };
+  for (const auto &c : cases) {
+    std::string dir = make_game_dir();
+    std::string script =
+        script_to_main_menu() + tap_at(MAIN_MENU_TIME, "up") + at(MAIN_MENU_TIME + 200, "hold B") +
+        at(MAIN_MENU_TIME + 30000, "shot still-running.png") + at(MAIN_MENU_TIME + 60000, "end");
+    EXPECT_EQ(run_zelox(dir, script, "", c.env), 0) << c.env;
+    EXPECT_EQ(count_execs(trace_of(dir), c.program), 1) << c.env;
+    EXPECT_EQ(read_file(dir + "/still-running.png"), "") << "the game must have ended at once";
+    EXPECT_EQ(read_file(dir + "/stderr.txt"), c.stderr_text) << c.env;
+  }
 }

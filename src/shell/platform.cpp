@@ -402,6 +402,8 @@ void sys_exec_menu_program() {
   std::string::size_type cut = program.rfind('/');
   std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : program.substr(0, cut));
   if (chdir(dir.c_str()) == 0) execl(program.c_str(), path.c_str(), static_cast<char *>(nullptr));
+  // A PC has no console menu: the default one missing is the normal end.
+  if (errno == ENOENT && !options.menu_program_given) return;
   std::fprintf(stderr, "zelox: cannot start the menu program %s: %s\n", path.c_str(),
                std::strerror(errno));
 }

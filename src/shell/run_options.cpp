@@ -171,7 +171,8 @@ bool apply_flag(const std::string &name) {
 
 int parse_options(int argc, char **argv) {
   const char *menu = std::getenv("ZELOX_MENU_PROGRAM");
-  options.menu_program = (menu && *menu) ? menu : DEFAULT_MENU_PROGRAM;
+  options.menu_program_given = menu && *menu;
+  options.menu_program = options.menu_program_given ? menu : DEFAULT_MENU_PROGRAM;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i], value;
     // --name=value stands for --name value.

@@ -12,25 +12,26 @@ constexpr int MIN_PACE = 50;
 constexpr int MAX_PACE = 200;
 
 struct run_options {
-  bool installed = false;         // the installed command: plays in the player's data directory
-  bool headless = false;          // off-screen display, virtual clock, no audio
-  std::string script_path;        // scripted input, empty for none
-  std::string trace_path;         // event trace, empty for none
-  std::string record_path;        // --record: the demo to record, empty for none
-  std::string replay_path;        // --replay: the demo to play back, empty for none
-  bool seed_given = false;        // --seed was given
-  unsigned seed = 1;              // seed for rand() wherever the clock would be
-  bool seed_counts = false;       // each seeding takes the next number from seed on
-  int scale = 0;                  // window scale factor, MIN_SCALE to MAX_SCALE; 0: the
-                                  // largest that fits the desktop
-  bool scale_given = false;       // --scale was given: the settings file keeps off it
-  int pace = DEFAULT_PACE;        // level passes per second, MIN_PACE to MAX_PACE
-  bool pace_given = false;        // --pace was given: the settings file keeps off it
-  bool fullscreen = false;        // full screen instead of a window
-  bool fullscreen_given = false;  // --fullscreen or --window was given
-  std::string data_dir;           // where zelox.dat and tbild.pcx are, empty: here
-  std::string config_path;        // --config: the settings file to read, also headless
-  std::string menu_program;       // the console's menu program
+  bool installed = false;           // the installed command: plays in the player's data directory
+  bool headless = false;            // off-screen display, virtual clock, no audio
+  std::string script_path;          // scripted input, empty for none
+  std::string trace_path;           // event trace, empty for none
+  std::string record_path;          // --record: the demo to record, empty for none
+  std::string replay_path;          // --replay: the demo to play back, empty for none
+  bool seed_given = false;          // --seed was given
+  unsigned seed = 1;                // seed for rand() wherever the clock would be
+  bool seed_counts = false;         // each seeding takes the next number from seed on
+  int scale = 0;                    // window scale factor, MIN_SCALE to MAX_SCALE; 0: the
+                                    // largest that fits the desktop
+  bool scale_given = false;         // --scale was given: the settings file keeps off it
+  int pace = DEFAULT_PACE;          // level passes per second, MIN_PACE to MAX_PACE
+  bool pace_given = false;          // --pace was given: the settings file keeps off it
+  bool fullscreen = false;          // full screen instead of a window
+  bool fullscreen_given = false;    // --fullscreen or --window was given
+  std::string data_dir;             // where zelox.dat and tbild.pcx are, empty: here
+  std::string config_path;          // --config: the settings file to read, also headless
+  std::string menu_program;         // the console's menu program
+  bool menu_program_given = false;  // ZELOX_MENU_PROGRAM named it
 };
 
 // The options in force for this run.
