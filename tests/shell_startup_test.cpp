@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,8 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
     EXPECT_NE(status, 0) << c.name;
     EXPECT_NE(read_file(dir + "/stderr.txt").find(c.message), std::string::npos)
         << c.name << ": " << read_file(dir + "/stderr.txt");
-    std::string log = read_file(dir + "/log.txt");
-    EXPECT_NE(log.find(" Error: "), std::string::npos) << c.name;
-    EXPECT_NE(log.find(c.message), std::string::npos) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/log.txt"))
+        << c.name << ": a failed start makes no log";
   }
 }
 

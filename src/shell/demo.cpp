@@ -47,7 +47,7 @@ struct demo_output {
   std::string path;
   FILE *file;
 };
-std::vector<std::string> output_paths;  // files still to be made at the first step
+std::vector<std::string> output_paths;  // files still to be made once start-up is through
 bool rotate_last_demo = false;          // last.zdemo becomes last-1.zdemo first
 std::vector<demo_output> outputs;       // the files being written
 demo_header recorded_header;
@@ -271,6 +271,10 @@ void demo_start() {
   if (!output_paths.empty()) prepare_recording();
 }
 
+void demo_make_files() {
+  if (mode == demo_mode::recording) open_outputs();
+}
+
 bool demo_replaying() { return mode == demo_mode::replaying; }
 bool demo_recording() { return mode == demo_mode::recording; }
 
@@ -289,10 +293,7 @@ void demo_begin_step(demo_step) {
   if (mode == demo_mode::off) return;
   current_step = next_step++;
   in_step = true;
-  if (mode == demo_mode::recording) {
-    if (!output_paths.empty()) open_outputs();
-    return;
-  }
+  if (mode == demo_mode::recording) return;
   if (current_step >= reader.end_step()) end_replay();
   if (!have_upcoming) return;
   if (upcoming.step < current_step ||
@@ -406,7 +407,6 @@ void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
 void demo_finish() {
   if (mode != demo_mode::recording) return;
   mode = demo_mode::off;
-  if (!output_paths.empty()) open_outputs();
   demo_record r;
   r.kind = demo_record_kind::end;
   r.step = in_step ? current_step : next_step;

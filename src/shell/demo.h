@@ -40,10 +40,13 @@ constexpr int DEMO_REFUSED_STATUS = 1;
 // What the run's options ask for: with --replay, reads and checks the demo
 // (a demo that cannot be replayed ends the run here with one line and status
 // 1) and takes the seed and the pace from it; else prepares the recording to
-// --record's file and, in the window, to last.zdemo. The files are made at
-// the game's first step, once the display is up, so a run that cannot start
-// leaves the last session's demo alone.
+// --record's file and, in the window, to last.zdemo. The records from the
+// first step on are kept until demo_make_files.
 void demo_start();
+// Start-up is through (the display is up, the data loaded): the demo files
+// are made now, last.zdemo moving to last-1.zdemo first. A run that ends
+// before this leaves every demo file as it was.
+void demo_make_files();
 bool demo_replaying();
 bool demo_recording();
 

@@ -9,6 +9,7 @@
 
 #include "data_index.h"
 #include "datafile_check.h"
+#include "demo.h"
 #include "game_dirs.h"
 #include "game_state.h"
 #include "game_texts.h"
@@ -35,6 +36,9 @@ constexpr const char *DATA_FILE = "zelox.dat";
 constexpr const char *PICTURE_FILE = "tbild.pcx";
 
 bool log_failed = false;  // a failed write of log.txt has been reported
+// Start-up's log lines, held until the display and the data are known good:
+// a start that fails leaves log.txt as it was.
+std::string held_log;
 
 // Reports the first failed write of log.txt; the game goes on without it.
 void note_log_failure() {
@@ -44,6 +48,10 @@ void note_log_failure() {
 }
 
 void log_line(const char *text) {
+  if (!log_file) {
+    held_log += text;
+    return;
+  }
   size_t length = std::strlen(text);
   if (log_file && std::fwrite(text, 1, length, log_file) != length) note_log_failure();
 }
@@ -52,8 +60,7 @@ void log_flush() {
   if (log_file && std::fflush(log_file) != 0) note_log_failure();
 }
 
-// Before log.txt is made: a start where the data is not leaves no log
-// behind, only a line that says where the game looked.
+// A start where the data is not says where the game looked.
 void require_game_data() {
   for (const char *name : {DATA_FILE, PICTURE_FILE}) {
     struct stat info;
@@ -73,16 +80,18 @@ void refuse_damaged(const std::string &path, game_file kind) {
 }
 
 // Start-up runs these steps in this order (platform.h cites them by number).
-// A step's log line goes to log.txt, its progress line onto the screen.
+// A step's log line goes to the log, its progress line onto the screen. The
+// log is held in memory until step 20, and the demo's records too: a start
+// that fails (no display, no data, damaged data) changes no file.
 //    1. Log "Program started----" and " Initializing Allegro...".
 //    2. Allegro.
 //    3. The keyboard.
 //    4. The joystick: the pad.
 //    5. The timer.
-//    6. The 320x240 graphics mode; the log is flushed first.
+//    6. The 320x240 graphics mode.
 //    7. "Lade Spiel-Engine ...".
 //    8. "Installiere Soundtreiber ...".
-//    9. The sound; the log is flushed first.
+//    9. The sound.
 //   10. "Setze Textmodus ...".
 //   11. Text is drawn without a background from now on.
 //   12. "Stelle Soundkarte ein ...".
@@ -93,8 +102,9 @@ void refuse_damaged(const std::string &path, game_file kind) {
 //   17. The title palette from tbild.pcx.
 //   18. "Bereite Double Buffering vor ...".
 //   19. The bitmaps that live for the whole run.
-//   20. "Initialisationsvorgang abgeschlossen!" and the prompt; the title
-//       sequence follows.
+//   20. log.txt made with the lines held so far, and the demo's files
+//       (last.zdemo moving to last-1.zdemo); "Initialisationsvorgang
+//       abgeschlossen!" and the prompt; the title sequence follows.
 void bring_up_drivers() {
   log_line("Program started----\n");
   log_line(" Initializing Allegro...\n");
@@ -106,17 +116,26 @@ void bring_up_drivers() {
   log_line("  Timer\n");
   sys_install_timer();
   log_line("  Video Mode (320/240)\n");
-  log_flush();
   if (!sys_set_gfx_mode()) fatal_error("cannot set the 320x240 graphics mode");
   show(LOADING_ENGINE);
   show(INSTALLING_SOUND);
   log_line("  Sound\n");
-  log_flush();
   sys_install_sound();
   show(SETTING_TEXT_MODE);
   text_mode(TEXT_TRANSPARENT);
   show(SETTING_SOUND_CARD);
   sys_set_volume(DIGITAL_VOLUME, MIDI_VOLUME);
+}
+
+// Step 20: the display is up and the data loaded, so the files of the run
+// are made.
+void make_start_files() {
+  log_file = std::fopen("log.txt", "w");
+  if (!log_file) std::fprintf(stderr, "zelox: cannot write log.txt; going on without it\n");
+  log_line(held_log.c_str());
+  held_log.clear();
+  log_flush();
+  demo_make_files();
 }
 
 void load_resources() {
@@ -145,6 +164,7 @@ void load_resources() {
   blank_panel = create_bitmap(STATUS_PANEL_W, STATUS_PANEL_H);
   if (!blank_tile || !blank_dot || !back_buffer || !blank_panel)
     fatal_error("cannot create the game's bitmaps");
+  make_start_files();
   show(DONE);
   show(PRESS_A_BUTTON);
 }
@@ -168,8 +188,6 @@ void play_title_sequence() {
 
 void start_game() {
   require_game_data();
-  log_file = std::fopen("log.txt", "w");
-  if (!log_file) std::fprintf(stderr, "zelox: cannot write log.txt; going on without it\n");
   bring_up_drivers();
   load_resources();
   play_title_sequence();
