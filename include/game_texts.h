@@ -15,7 +15,8 @@ namespace startup_texts {
 
 constexpr int PROGRESS_X = 5;  // left edge of the progress lines
 // The joke's first line is 40 cells of the 8x8 font, the screen's whole
-// width: the joke's two lines start at its left edge.
+// width: at the progress lines' edge its last dot would fall off the
+// screen, so it starts at the left edge. Its second line fits at x 5.
 constexpr int JOKE_X = 0;
 
 // A progress line drawn straight onto the screen, then a pause.
@@ -39,7 +40,8 @@ constexpr progress_line DONE = {"Initialisationsvorgang abgeschlossen!", PROGRES
 constexpr progress_line PRESS_A_BUTTON = {"Beliebige Taste zum Starten druecken!", PROGRESS_X, 110,
                                           14, 0};
 constexpr progress_line JOKE = {"Jetzt noch kurz dein BIOS vernichten ...", JOKE_X, 130, 4, 1000};
-constexpr progress_line JOKE_TAKEN_BACK = {"War nur ein Scherz, okay? ;-)", JOKE_X, 140, 2, 1000};
+constexpr progress_line JOKE_TAKEN_BACK = {"War nur ein Scherz, okay? ;-)", PROGRESS_X, 140, 2,
+                                           1000};
 
 }  // namespace startup_texts
 
@@ -172,15 +174,15 @@ namespace shop_texts {
 
 constexpr const char *TITLE = "MULTIPLAY-WAFFEN KAUFEN";
 constexpr int TITLE_X = MENU_CENTRE_X;  // centre of the title
-// The points' field, wiped by twelve blanks in the opaque text mode before
-// each number, is one line of the 8x8 font at (SCORE_X, SCORE_Y).
+constexpr int TITLE_Y = 10;
+// The points' field, wiped by blanks in the opaque text mode before each
+// number, is seven cells of the 8x8 font at (SCORE_X, SCORE_Y): seven
+// digits, more than a campaign's kills and the boss's bonus bring, and it
+// ends at x 56, where the title's first letter begins, so that the blanks
+// never wipe the title's top rows.
 constexpr int SCORE_X = 0;
 constexpr int SCORE_Y = 5;
-constexpr const char *SCORE_BLANKS = "            ";
-constexpr int SCORE_FIELD_H = 8;
-// The title stands right below the points' field: at the menus' title row
-// the field's blanks would wipe the top rows of its first letters.
-constexpr int TITLE_Y = SCORE_Y + SCORE_FIELD_H;
+constexpr const char *SCORE_BLANKS = "       ";
 constexpr int VALUE_X = 70;
 constexpr int LABEL_X = MENU_TITLE_X;
 constexpr int PRICE_X = 240;

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "data_index.h"
 #include "game_state.h"
+#include "game_texts.h"
 #include "pixels.h"
 #include "platform.h"
 #include "profile.h"
@@ -160,7 +162,8 @@ TEST_F(Shop, ScreenWipesLostDigitsAndShowsTheRows) {
   constexpr int SCORE_Y = 5;
   EXPECT_GT(count_colour(back_buffer, 0, SCORE_Y, GLYPH, GLYPH, MENU_CURSOR), 0)
       << "the 0 is missing";
-  EXPECT_EQ(count_colour(back_buffer, GLYPH, SCORE_Y, 11 * GLYPH, GLYPH, 0), 11 * GLYPH * GLYPH)
+  const int after_the_0 = static_cast<int>(std::strlen(shop_texts::SCORE_BLANKS)) * GLYPH - GLYPH;
+  EXPECT_EQ(count_colour(back_buffer, GLYPH, SCORE_Y, after_the_0, GLYPH, 0), after_the_0 * GLYPH)
       << "old digits or other text left in the points' field";
 
   const int rows = std::min(text_height(dat_font(DAT_MENU_FONT)), 30);
