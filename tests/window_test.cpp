@@ -277,17 +277,21 @@ TEST(Window, SignalsEndTheGameCleanly) {
 TEST(Window, OnASmallDesktopWithAWindowManager) {
   x_server x(SMALL_W, SMALL_H, true);
   ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
+  // One game at a time: a second game's window would take the focus from
+  // the first, which pauses or not depending on how long after its start.
+  {
+    window_game big(x, make_game_dir(), {"--scale", "6"});
+    ASSERT_NE(big.window(), 0u);
+    ASSERT_TRUE(big.tap_until("Tab", in_main_menu));
+    EXPECT_EQ(big.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
+    EXPECT_NE(read_file(big.dir() + "/stderr.txt").find("scale 6 does not fit"), std::string::npos);
+    big.close();
+    EXPECT_EQ(big.wait_exit(), 0);
+  }
   window_game game(x, make_game_dir(), {});
   ASSERT_NE(game.window(), 0u);
-  window_game big(x, make_game_dir(), {"--scale", "6"});
-  ASSERT_NE(big.window(), 0u);
   ASSERT_TRUE(game.tap_until("Tab", in_main_menu));
-  ASSERT_TRUE(big.tap_until("Tab", in_main_menu));
   EXPECT_EQ(game.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
-  EXPECT_EQ(big.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
-  EXPECT_NE(read_file(big.dir() + "/stderr.txt").find("scale 6 does not fit"), std::string::npos);
-  big.close();
-  EXPECT_EQ(big.wait_exit(), 0);
 
   // Another window takes the focus: the game pauses until P.
   const std::string display = "DISPLAY=" + x.name() + " ";

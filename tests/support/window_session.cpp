@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,9 +138,14 @@ window_game::window_game(const x_server &x, const std::string &dir,
   others_ = game_windows(x.connection());
   std::vector<std::string> argv = {ZELOX_BINARY, "--trace", "trace.txt"};
   argv.insert(argv.end(), args.begin(), args.end());
+  // A runtime directory of the game's own, so that the sound system's
+  // client (libpulse, through ALSA) leaves nothing in /tmp.
+  const std::string runtime = dir + "/runtime";
+  mkdir(runtime.c_str(), S_IRWXU);
   std::vector<std::string> env = {"DISPLAY=" + x.name(),
                                   // no player's settings file: default keys
-                                  "XDG_CONFIG_HOME=" + dir,
+                                  "XDG_CONFIG_HOME=" + dir, "XDG_RUNTIME_DIR=" + runtime,
+                                  "PULSE_RUNTIME_PATH=" + runtime + "/pulse",
                                   // X's and the sound system's plug-ins are unloaded before
                                   // a leak check could name them
                                   "ASAN_OPTIONS=detect_leaks=0"};
