@@ -1,7 +1,7 @@
 // Demos of sessions in the real window (private Xvfb servers, keys through
 // xdotool, waits on the trace):
 // - A player's session through a campaign level and a "Techno" duel with
-//   both lasers fired (charged on Allegro's timer thread) is recorded, then
+//   both lasers fired (charged by the once-a-second tick) is recorded, then
 //   replayed headless and in the window (paused once, keys pressed that must
 //   not steer it): the same frames, CRC for CRC.
 // - A session ended by a signal leaves a complete demo; one killed leaves

@@ -3,6 +3,7 @@
 set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
                      Window.SignalsEndTheGameCleanly
                      Window.OnASmallDesktopWithAWindowManager
+                     DuelTick.InTheWindowEveryTickRunsWithinAFrameOfItsDueTime
                      StartUp.AFailedStartChangesNoPlayerFile
                      DuelTimer.TickOnItsOwnThreadDuringPlay
                      DemoWindow.ASessionReplaysFrameForFrameHeadlessAndInTheWindow

@@ -5,7 +5,7 @@
 // - One session through the menus into a "Techno" duel: the window's class,
 //   icon and size on a 1080p desktop; the main menu scaled; every frame of
 //   "LEVELS" equal to the headless game's; the duel's keys, lasers charged
-//   on Allegro's timer thread; the pause; every window update in one piece;
+//   by the once-a-second tick; the pause; every window update in one piece;
 //   the close button.
 // - Ctrl+C, kill and a hang-up end the game with the shell's status.
 // - On a small desktop with a window manager: the scale that fits, a scale
@@ -216,7 +216,7 @@ TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
   const std::string running = game.grab();
   EXPECT_NE(middle_of(paused, facts), middle_of(running, facts)) << "no marker was shown";
 
-  // The lasers charge on Allegro's timer thread in 16 s of play, the pause
+  // The lasers charge by the duel's once-a-second tick in 16 s of play, the pause
   // not counted, and fire.
   ASSERT_TRUE(game.wait_for([](const trace_events &t) {
     return count_plays(t, DAT_LASER_SOUND) >= 2;

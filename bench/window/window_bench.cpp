@@ -7,6 +7,8 @@
 // - BM_WindowLevelPace: the campaign's pace in the real window, held for 10
 //   seconds of a level, at a set pace, alone and beside two busy processes;
 //   also the game's share of a core then.
+// - BM_WindowDuelTickLateness: how late the duel's once-a-second tick runs
+//   in the real window, alone and beside two busy processes.
 // - BM_WindowMenuCpu: the main menu's pace in the real window, and the game's
 //   share of a core idling there.
 // - BM_WindowKeyToScreen: from a key reaching the window to the window's
@@ -231,6 +233,50 @@ BENCHMARK(BM_WindowLevelPace)
     ->Setup(reset_run)
     ->ArgsProduct({{100, 60, 200}, {0, 2}})
     ->ArgNames({"pace", "busy"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// A "Techno" duel from the main menu, the players idle, for DUEL_MEASURED_MS.
+constexpr unsigned long DUEL_MEASURED_MS = 60000;
+constexpr unsigned long DUEL_TAPS_FROM = 13000;  // after to_main_menu()
+std::string into_a_duel() {
+  return to_main_menu() + taps_into_a_duel(DUEL_TAPS_FROM) +
+         at(DUEL_TAPS_FROM + INTO_A_DUEL_MS + DUEL_MEASURED_MS, "end");
+}
+
+// How late the duel's once-a-second tick runs after its due time, over a
+// minute of a duel, alone and beside two busy processes.
+void BM_WindowDuelTickLateness(benchmark::State &state) {
+  x_server x(DESKTOP_W, DESKTOP_H);
+  if (!x.up()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  std::vector<long> late;
+  for (auto _ : state) {
+    const std::string dir = make_game_dir();
+    write_file(dir + "/script.txt", into_a_duel());
+    window_game game(x, dir, {"--script", "script.txt"});
+    if (!game.wait_for([](const trace_events &t) { return count_events(t, is_timer) > 0; })) {
+      state.SkipWithError("no duel");
+      return;
+    }
+    busy_neighbours busy(static_cast<int>(state.range(0)));
+    game.wait_exit(static_cast<int>(DUEL_MEASURED_MS / 1000) * 2);
+    late = timer_lateness(game.trace());
+  }
+  if (late.empty()) return;
+  std::sort(late.begin(), late.end());
+  state.counters["ticks"] = static_cast<double>(late.size());
+  state.counters["late_min_ms"] = static_cast<double>(late.front());
+  state.counters["late_median_ms"] = static_cast<double>(late[late.size() / 2]);
+  state.counters["late_max_ms"] = static_cast<double>(late.back());
+}
+BENCHMARK(BM_WindowDuelTickLateness)
+    ->Setup(reset_run)
+    ->Arg(0)
+    ->Arg(2)
+    ->ArgName("busy")
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -13,10 +13,10 @@
 // every poll and rest, demo_poll with the held controls, demo_rest_done after
 // a rest's sleep, and demo_finish when the run ends.
 //
-// Threads: everything runs on the game thread except demo_timer_fired,
-// which the window calls on Allegro's timer thread while the game thread
-// sleeps in a rest; it and the game thread share the fired list and the
-// table of known callbacks under one lock.
+// Threads: everything runs on the game thread, demo_timer_fired too (the
+// platforms fire the timer callbacks in the game thread's rests); the fired
+// list and the table of known callbacks keep their lock for a caller on
+// another thread.
 #pragma once
 
 #include <cstddef>

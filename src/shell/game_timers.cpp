@@ -44,12 +44,13 @@ uint64_t game_timers::next_due() {
   return first ? first->due_ns : NO_TIMER_DUE;
 }
 
-timer_callback game_timers::fire_next(uint64_t now_ns) {
+timer_callback game_timers::fire_next(uint64_t now_ns, uint64_t &due_ns) {
   timer_callback callback = nullptr;
   {
     std::lock_guard<std::mutex> guard(lock_);
     timer *first = earliest();
     if (!first || first->due_ns > now_ns) return nullptr;
+    due_ns = first->due_ns;
     first->due_ns += first->period_ns;
     callback = first->callback;
   }

@@ -1,14 +1,14 @@
 // The game's timer callbacks, as Allegro's install_int gives them: each is
 // installed with a period and runs whenever the game clock has passed its
-// next due time. Both platforms keep them here and fire them at rests of
-// the game thread only, so that a callback always lands between the same
-// two steps of the game: headless by the virtual clock, in the window on
-// Allegro's timer thread while the game thread sleeps. A demo can then
-// record during which rest each one ran.
+// next due time. Both platforms keep them here and fire them in rests of
+// the game thread only, in the first rest at or after the due time, so
+// that a callback always lands between the same two steps of the game:
+// headless by the virtual clock, in the window by the monotonic clock. A
+// demo can then record during which rest each one ran.
 //
-// Threads: the game thread installs and removes; the firing thread (the
-// game thread headless, Allegro's timer thread in the window) fires. Every
-// call takes the table's lock.
+// Threads: the game thread installs, removes and fires. Every call takes
+// the table's lock all the same, so a test may fire from a thread of its
+// own.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,10 @@ class game_timers {
   // The earliest due time, or NO_TIMER_DUE when none is installed.
   uint64_t next_due();
   // Runs the earliest callback if it is due at now_ns and advances its due
-  // time by its period. Returns the callback that ran, nullptr when none was
-  // due. The caller fires until it gets nullptr.
-  timer_callback fire_next(uint64_t now_ns);
+  // time by its period. Returns the callback that ran, and in due_ns the
+  // time it was due; nullptr when none was due. The caller fires until it
+  // gets nullptr.
+  timer_callback fire_next(uint64_t now_ns, uint64_t &due_ns);
   // Forgets every timer.
   void clear();
 

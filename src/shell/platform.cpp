@@ -238,7 +238,11 @@ void platform_check_quit() {
 
 game_timers &platform_timers() { return timers; }
 
-void platform_timer_fired(timer_callback callback) { demo_timer_fired(callback); }
+void platform_timer_fired(timer_callback callback, uint64_t due_ns) {
+  if (trace_file)
+    trace_line("%lu timer %lu\n", sys_now_ms(), static_cast<unsigned long>(ns_to_ms(due_ns)));
+  demo_timer_fired(callback);
+}
 
 void platform_quit(int status) {
   demo_finish();
@@ -291,14 +295,12 @@ void sys_install_int(void (*callback)(), int ms) {
   demo_timer_installed(callback);
   if (demo_replaying()) return;  // the demo runs them, at the rests it recorded
   timers.install(callback, ms > 0 ? static_cast<unsigned>(ms) : 0, backend->clock_ns());
-  backend->timers_changed();
 }
 
 void sys_remove_int(void (*callback)()) {
   demo_timer_removed(callback);
   if (demo_replaying()) return;
   timers.remove(callback);
-  backend->timers_changed();
 }
 
 unsigned sys_random_seed() {

@@ -24,8 +24,6 @@ class platform_backend {
   // Lets the game clock reach target_ns. On the way the due timers fire (see
   // game_timers.h) and the script's events run (platform_reach).
   virtual void sleep_until(uint64_t target_ns) = 0;
-  // The game's timers were installed or removed (platform_timers()).
-  virtual void timers_changed() {}
   // Controls held on the machine's own devices (keyboard, gamepad).
   virtual unsigned device_held() = 0;
   virtual void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) = 0;
@@ -44,8 +42,9 @@ platform_backend *make_headless_backend();
 
 // The game's timer callbacks, shared by the sys_* calls and the backend.
 game_timers &platform_timers();
-// A timer callback ran during the current rest (for a demo's record).
-void platform_timer_fired(timer_callback callback);
+// A timer callback due at due_ns ran during the current rest (for the trace
+// and a demo's record).
+void platform_timer_fired(timer_callback callback, uint64_t due_ns);
 
 // Runs the script's events up to time now_ms (holds, shots, the end).
 void platform_reach(unsigned long now_ms);

@@ -53,7 +53,8 @@ class headless_backend : public platform_backend {
         platform_reach(ns_to_ms(now_ns_));
       } else if (timer_ns <= target_ns) {
         now_ns_ = timer_ns;
-        if (timer_callback fired = timers.fire_next(now_ns_)) platform_timer_fired(fired);
+        uint64_t due = 0;
+        if (timer_callback fired = timers.fire_next(now_ns_, due)) platform_timer_fired(fired, due);
       } else {
         break;
       }

@@ -13,13 +13,12 @@
 // Which thread touches what of Allegro:
 // - The game thread: everything the game calls (drawing, palettes, sounds,
 //   the joystick, the graphics mode), the window's pixels under Allegro's X
-//   lock, install_int/remove_int of the metronome, and the pause.
+//   lock, the pause, and the game's timer callbacks (the duel's charging),
+//   which it runs in its rests when they are due.
 // - Allegro's X event thread: `key` (its keyboard driver), redraws of the
 //   window from Allegro's own copy, and the callbacks below for keys, the
 //   close button and the focus, which only set atomic flags.
-// - Allegro's timer thread: the metronome, which runs the game's due timer
-//   callbacks (the duel's charging) while the game thread sleeps, and only
-//   then: the gate between the two is `gate_mutex`.
+// - Allegro's timer thread: nothing of the game's.
 // - Signal handlers only note the signal (platform.cpp).
 #include <fcntl.h>
 #include <time.h>
@@ -30,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "pad.h"
@@ -52,9 +50,6 @@ constexpr unsigned PAUSE_POLL_MS = 10;  // the pause's own pace
 // Focus lost this soon after a switch between window and full screen comes
 // from the switch itself, not from the player.
 constexpr uint64_t SWITCH_FOCUS_GRACE_NS = ms_to_ns(1000);
-// The metronome's period: how often Allegro's timer thread looks for due
-// timer callbacks of the game. Every rest of the game is longer.
-constexpr int METRONOME_MS = 4;
 // Room the window manager's frame takes above a window, when it cannot be
 // asked: a window is made no larger than the work area less this.
 constexpr int TITLE_BAR_ALLOWANCE = 40;
@@ -94,12 +89,8 @@ void sleep_until_monotonic(uint64_t when_ns) {
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);  // a signal may end it early
 }
 
-void metronome();
-
 class window_backend : public platform_backend {
  public:
-  window_backend() { active = this; }
-
   void init_allegro() override {
     const char *display = std::getenv("DISPLAY");
     if (!display || !*display) {
@@ -159,27 +150,22 @@ class window_backend : public platform_backend {
 
   uint64_t clock_ns() override { return monotonic_ns() - start_ns_ - paused_total_ns_.load(); }
 
+  // The rest: the window kept up to date, and every timer callback that is
+  // due run at once, so that it lands in the first rest at or after its
+  // due time; between these the game thread sleeps.
   void sleep_until(uint64_t target_ns) override {
     for (;;) {
       serve_requests();
       uint64_t now = clock_ns();
       if (now >= window_due()) refresh_window(now);
+      run_due_timers();
       now = clock_ns();
       if (now >= target_ns) break;
-      sleep_resting(std::min({target_ns, window_due(), now + LONGEST_SLEEP_NS}));
+      sleep_on_game_clock(std::min(
+          {target_ns, window_due(), platform_timers().next_due(), now + LONGEST_SLEEP_NS}));
       platform_reach(ns_to_ms(clock_ns()));
     }
     platform_reach(ns_to_ms(clock_ns()));
-  }
-
-  void timers_changed() override {
-    bool wanted = !platform_timers().empty();
-    if (wanted == metronome_on_) return;
-    if (wanted)
-      ::install_int(metronome, METRONOME_MS);
-    else
-      ::remove_int(metronome);
-    metronome_on_ = wanted;
   }
 
   unsigned device_held() override {
@@ -211,10 +197,6 @@ class window_backend : public platform_backend {
   void allegro_exit() override {
     if (exited_) return;
     exited_ = true;
-    {
-      std::lock_guard<std::mutex> gate(gate_mutex_);
-      closing_ = true;
-    }
     keyboard_lowlevel_callback = nullptr;
     if (window_) {
       screen = window_;  // Allegro closes its own screen
@@ -227,30 +209,20 @@ class window_backend : public platform_backend {
     ::allegro_exit();
   }
 
-  // Allegro's timer thread: the game's due timer callbacks, while the game
-  // thread sleeps in a rest (never while it works or is paused).
-  void run_due_timers() {
-    std::lock_guard<std::mutex> gate(gate_mutex_);
-    if (!resting_ || closing_) return;
-    uint64_t now = clock_ns();
-    while (timer_callback fired = platform_timers().fire_next(now)) platform_timer_fired(fired);
-  }
-
-  static window_backend *active;  // the one window, for the metronome
-
  private:
   // ---- Sleeping ---------------------------------------------------------------------
 
-  // Sleeps until `wake` on the game clock with the gate open for the timers.
-  void sleep_resting(uint64_t wake_ns) {
-    {
-      std::lock_guard<std::mutex> gate(gate_mutex_);
-      resting_ = true;
-    }
+  // The game's timer callbacks that are due, on the game thread, in a rest
+  // (never while it works or is paused).
+  void run_due_timers() {
+    const uint64_t now = clock_ns();
+    uint64_t due = 0;
+    while (timer_callback fired = platform_timers().fire_next(now, due))
+      platform_timer_fired(fired, due);
+  }
+
+  void sleep_on_game_clock(uint64_t wake_ns) {
     sleep_until_monotonic(wake_ns + start_ns_ + paused_total_ns_.load());
-    // Waits for a timer callback that is running to finish.
-    std::lock_guard<std::mutex> gate(gate_mutex_);
-    resting_ = false;
   }
 
   // The close button, signals, the full-screen switch and the pause.
@@ -380,10 +352,9 @@ class window_backend : public platform_backend {
 
   // ---- The pause --------------------------------------------------------------------------
 
-  // Nothing of the game runs: no pass, no timer (the metronome finds the
-  // gate shut), no sound. The window shows the frozen picture with the
-  // marker until P, Pause or Start is pressed again; the paused time does
-  // not count on the game clock.
+  // Nothing of the game runs: no pass, no timer callback, no sound. The
+  // window shows the frozen picture with the marker until P, Pause or Start
+  // is pressed again; the paused time does not count on the game clock.
   void pause_game() {
     uint64_t paused_at = monotonic_ns();
     pause_sounds();
@@ -458,10 +429,6 @@ class window_backend : public platform_backend {
 
   uint64_t start_ns_ = 0;                     // monotonic time of the start
   std::atomic<uint64_t> paused_total_ns_{0};  // time spent paused
-  std::mutex gate_mutex_;                     // guards resting_ and closing_
-  bool resting_ = false;                      // the game thread sleeps in a rest
-  bool closing_ = false;                      // the drivers are going down
-  bool metronome_on_ = false;                 // the metronome is installed
 
   BITMAP *window_ = nullptr;       // Allegro's real screen, the window
   BITMAP *game_screen_ = nullptr;  // the game's 320x240 `screen`
@@ -487,12 +454,6 @@ class window_backend : public platform_backend {
   std::vector<int> paused_voices_;  // voices the pause stopped
   bool exited_ = false;
 };
-
-window_backend *window_backend::active = nullptr;
-
-void metronome() {
-  if (window_backend::active) window_backend::active->run_due_timers();
-}
 
 }  // namespace
 

@@ -30,6 +30,16 @@ std::string script_to_main_menu() {
          tap_at(11000, "B");                    // the title picture, once it has faded in
 }
 
+std::string taps_into_a_duel(unsigned long from) {
+  std::string script;
+  for (const char *step :
+       {"down", "down", "down", "down", "B", "down", "down", "down", "B", "down", "down", "B"}) {
+    script += tap_at(from, step);
+    from += INTO_A_DUEL_STEP_MS;
+  }
+  return script;
+}
+
 script_steps &script_steps::hold(const std::string &controls, unsigned long ms) {
   text_ += at(now_, "hold " + controls);
   now_ += ms;

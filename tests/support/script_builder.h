@@ -24,6 +24,13 @@ std::string script_to_main_menu();
 // Virtual time at which the main menu of script_to_main_menu() is up.
 constexpr unsigned long MAIN_MENU_TIME = 13500;
 
+// Taps from the main menu into a "Techno" duel in arena "Level 1" (down to
+// "Mehrspieler", B; down to the arena, B; down to the mode, B), one every
+// INTO_A_DUEL_STEP_MS from `from`; the duel runs INTO_A_DUEL_MS after it.
+std::string taps_into_a_duel(unsigned long from);
+constexpr unsigned long INTO_A_DUEL_STEP_MS = 500;
+constexpr unsigned long INTO_A_DUEL_MS = 12 * INTO_A_DUEL_STEP_MS;
+
 // A script written step after step: each step starts where the one before
 // ended. For sessions that go on through many screens.
 class script_steps {

@@ -54,6 +54,25 @@ trace_events traced_since_mark() {
 bool is_frame(const trace_event &e) { return e.what == "frame"; }
 bool is_palette(const trace_event &e) { return e.what == "palette"; }
 bool is_sound(const trace_event &e) { return e.what == "play" || e.what == "stop"; }
+bool is_timer(const trace_event &e) { return e.what == "timer"; }
+
+std::vector<long> timer_lateness(const trace_events &t) {
+  std::vector<long> late;
+  for (const trace_event &e : t)
+    if (is_timer(e)) late.push_back(static_cast<long>(e.time) - std::stol(e.args));
+  return late;
+}
+
+int most_frames_while_a_timer_was_due(const trace_events &t) {
+  int most = 0;
+  for (size_t i = 0; i < t.size(); i++)
+    if (is_timer(t[i])) {
+      int frames = 0;
+      for (size_t k = index_at(t, std::stoul(t[i].args)); k < i; k++) frames += is_frame(t[k]);
+      most = std::max(most, frames);
+    }
+  return most;
+}
 
 bool plays(const trace_event &e, int object) {
   return e.what == "play" && std::stoi(e.args) == object;

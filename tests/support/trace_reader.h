@@ -4,6 +4,7 @@
 //   TIME palette CRC               the screen palette changed
 //   TIME play OBJECT VOL PAN FREQ LOOP, TIME stop OBJECT   sounds
 //   TIME exec PROGRAM              the menu program started
+//   TIME timer DUE                 a timer callback (duel_tick) ran, due at DUE
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 
 struct trace_event {
   unsigned long time;
-  std::string what;  // "frame", "palette", "play", "stop", "exec"
+  std::string what;  // "frame", "palette", "play", "stop", "exec", "timer"
   std::string args;  // the rest of the line
 };
 using trace_events = std::vector<trace_event>;
@@ -58,6 +59,13 @@ std::vector<std::string> sound_events(const trace_events &t);
 // ---- The menu program -----------------------------------------------------------------------
 // The "exec" events of program.
 int count_execs(const trace_events &t, const std::string &program);
+
+// ---- Timer callbacks ------------------------------------------------------------------------
+bool is_timer(const trace_event &e);
+// How late each timer callback ran after its due time, in ms, in order.
+std::vector<long> timer_lateness(const trace_events &t);
+// The most frames presented between a timer callback's due time and its run.
+int most_frames_while_a_timer_was_due(const trace_events &t);
 
 // ---- Counting and finding -----------------------------------------------------------------
 // The events that pass `test`.
