@@ -203,16 +203,15 @@ const std::vector<damage> &damages() {
 }
 
 // Runs the binary in a fresh game directory where `file` is replaced by
-// content (or by an odd thing), and expects the orderly refusal.
+// content (or by an odd thing), and expects the orderly refusal, which
+// leaves no log behind.
 void expect_start_refused(const std::string &dir, const std::string &file,
                           const std::vector<std::string> &words) {
   int status = run_zelox(dir, IDLE_MINUTE, "", KILL_AFTER_A_MINUTE);
   std::vector<std::string> all = {"zelox: ", file};
   all.insert(all.end(), words.begin(), words.end());
   expect_refusal(dir, status, 1, all);
-  std::string log = read_file(dir + "/log.txt");
-  EXPECT_EQ(count_lines_with(log, " Error: "), 1) << log;
-  for (const std::string &word : words) EXPECT_NE(log.find(word), std::string::npos) << log;
+  EXPECT_FALSE(std::ifstream(dir + "/log.txt").good()) << "a refused start makes no log.txt";
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ void close_output(demo_output &out) {
 }
 
 // Writes what is unwritten to every file and hands it to the system, so a
-// kill or a crash after this loses nothing of it.
+// kill or a crash after this loses nothing of it. Before the files are made
+// (start-up is not through) the records wait.
 void flush_outputs() {
+  if (!output_paths.empty()) return;
   for (demo_output &out : outputs) {
     if (!out.file) continue;
     if (std::fwrite(unwritten.data(), 1, unwritten.size(), out.file) != unwritten.size() ||
