@@ -82,6 +82,13 @@ std::string new_scratch_dir(std::vector<std::string> &registry) {
   char *dir = mkdtemp(pattern);
   if (!dir) std::abort();
   registry.push_back(dir);
+  // Under ctest, every scratch directory is noted, so that the fixture at
+  // the end of the suite can tell one that was left behind.
+  if (const char *noted = std::getenv("ZELOX_TEST_SCRATCH_LIST"))
+    if (FILE *list = std::fopen(noted, "a")) {
+      std::fprintf(list, "%s\n", dir);
+      std::fclose(list);
+    }
   return dir;
 }
 
