@@ -282,7 +282,8 @@ TEST(Window, OnASmallDesktopWithAWindowManager) {
   {
     window_game big(x, make_game_dir(), {"--scale", "6"});
     ASSERT_NE(big.window(), 0u);
-    ASSERT_TRUE(big.tap_until("Tab", in_main_menu));
+    ASSERT_TRUE(big.tap_until("Tab", in_main_menu))
+        << frame_count(big.trace()) << " frames; " << read_file(big.dir() + "/stderr.txt");
     EXPECT_EQ(big.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
     EXPECT_NE(read_file(big.dir() + "/stderr.txt").find("scale 6 does not fit"), std::string::npos);
     big.close();
@@ -290,7 +291,8 @@ TEST(Window, OnASmallDesktopWithAWindowManager) {
   }
   window_game game(x, make_game_dir(), {});
   ASSERT_NE(game.window(), 0u);
-  ASSERT_TRUE(game.tap_until("Tab", in_main_menu));
+  ASSERT_TRUE(game.tap_until("Tab", in_main_menu))
+      << frame_count(game.trace()) << " frames; " << read_file(game.dir() + "/stderr.txt");
   EXPECT_EQ(game.facts().width, SCREEN_W_PIXELS * SMALL_SCALE);
 
   // Another window takes the focus: the game pauses until P.

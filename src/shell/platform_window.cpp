@@ -61,11 +61,16 @@ constexpr int RELEASE_FLAG = 0x80;       // keyboard_lowlevel_callback: let go
 // Requests from Allegro's threads to the game thread.
 std::atomic<bool> close_requested{false};   // the window's close button
 std::atomic<bool> focus_lost{false};        // the window lost the keyboard focus
+std::atomic<bool> has_focus{true};          // the window holds the focus (as far as told)
 std::atomic<int> pause_presses{0};          // presses of P or Pause not yet taken
 std::atomic<bool> switch_requested{false};  // Alt+Enter or F11: window <-> full screen
 
 void on_close_button() { close_requested = true; }
-void on_focus_lost() { focus_lost = true; }
+void on_focus_lost() {
+  has_focus = false;
+  focus_lost = true;
+}
+void on_focus_gained() { has_focus = true; }
 
 // Allegro's keyboard thread, for every key pressed or let go.
 void on_key(int scancode) {
@@ -110,6 +115,7 @@ class window_backend : public platform_backend {
     set_window_title("Zelox");
     set_close_button_callback(on_close_button);
     set_display_switch_callback(SWITCH_OUT, on_focus_lost);
+    set_display_switch_callback(SWITCH_IN, on_focus_gained);
     start_ns_ = monotonic_ns();
   }
 
@@ -231,8 +237,10 @@ class window_backend : public platform_backend {
     platform_check_quit();
     if (switch_requested.exchange(false)) switch_fullscreen();
     bool start_pressed = gamepad_start_pressed();
-    bool focus_gone =
-        focus_lost.exchange(false) && clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS;
+    // A focus that is back by the time the game thread looks (the window
+    // manager's passing shuffle as a window appears) pauses nothing.
+    bool focus_gone = focus_lost.exchange(false) && !has_focus &&
+                      clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS;
     if (pause_presses.exchange(0) > 0 || start_pressed || focus_gone) pause_game();
   }
 

@@ -30,6 +30,8 @@ constexpr int TAP_GAP_MS = 150;           // and let go as long before the next
 constexpr int SERVER_START_LIMIT_S = 30;  // Xvfb or openbox coming up
 constexpr int WINDOW_LIMIT_S = 60;        // the game's window appearing
 constexpr const char *GAME_TITLE = "Zelox";
+// The root window's property the window manager's start-up command sets.
+constexpr const char *WM_READY = "ZELOX_WM_READY";
 
 using clock_type = std::chrono::steady_clock;
 
@@ -111,9 +113,14 @@ x_server::x_server(int width, int height, bool window_manager) {
   XSetErrorHandler(ignore_x_errors);
   connection_ = XOpenDisplay(name_.c_str());
   if (!connection_ || !window_manager) return;
-  manager_ = spawn({"openbox"}, {"DISPLAY=" + name_}, "", "/dev/null");
+  // openbox runs its start-up command once it has started up, focus
+  // included: a game's window that came sooner could lose the focus to
+  // openbox's own start-up a second or more later, and pause.
+  const std::string set_ready =
+      std::string("xprop -root -f ") + WM_READY + " 8s -set " + WM_READY + " yes";
+  manager_ = spawn({"openbox", "--startup", set_ready}, {"DISPLAY=" + name_}, "", "/dev/null");
   auto give_up = clock_type::now() + std::chrono::seconds(SERVER_START_LIMIT_S);
-  while (!has_property(connection_, DefaultRootWindow(connection_), "_NET_SUPPORTING_WM_CHECK") &&
+  while (!has_property(connection_, DefaultRootWindow(connection_), WM_READY) &&
          clock_type::now() < give_up)
     sleep_ms(POLL_MS);
 }
