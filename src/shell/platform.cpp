@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <loadpng.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +24,10 @@
 #include "data_index.h"
 #include "demo.h"
 #include "fast_crc.h"
+#include "game_log.h"
 #include "pad.h"
 #include "platform_backend.h"
+#include "regular_file.h"
 #include "run_options.h"
 #include "runner.h"
 #include "script.h"
@@ -154,11 +157,21 @@ uint64_t rest_target(uint64_t now_ns, uint64_t wanted_ns) {
 
 uint64_t pass_period_ns() { return NS_PER_SECOND / static_cast<uint64_t>(options.pace); }
 
+// A shot that could not be written (loadpng reports no failed write: a full
+// disk leaves an empty file, which goes) is reported and the run goes on.
 void take_shot(const std::string &file) {
   PALETTE pal;
   std::memcpy(pal, screen_palette, sizeof pal);
-  if (save_bitmap(file.c_str(), screen, pal) != 0)
-    std::fprintf(stderr, "zelox: cannot write the shot %s\n", file.c_str());
+  struct stat info;
+  if (save_bitmap(file.c_str(), screen, pal) == 0 && stat(file.c_str(), &info) == 0 &&
+      info.st_size > 0)
+    return;
+  std::string error;
+  if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+    unlink(file.c_str());
+    error = " (nothing was written: is the disk full?)";
+  }
+  report_failure("cannot write the shot " + file + error);
 }
 
 }  // namespace
@@ -174,9 +187,11 @@ void platform_start() {
     }
   }
   if (!options.trace_path.empty()) {
-    trace_file = std::fopen(options.trace_path.c_str(), "w");
+    std::string error;
+    trace_file = open_file_for_writing(options.trace_path, false, error);
     if (!trace_file) {
-      std::fprintf(stderr, "zelox: cannot write the trace %s\n", options.trace_path.c_str());
+      std::fprintf(stderr, "zelox: cannot write the trace %s: %s\n", options.trace_path.c_str(),
+                   error.c_str());
       std::exit(BAD_COMMAND_LINE);
     }
     // In the window the trace is read while the game runs (by a player's
