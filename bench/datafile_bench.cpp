@@ -68,30 +68,32 @@ std::string big16(uint32_t value) {
 }
 
 // The largest data file the check lets through, made for the most work in
-// Allegro's loader: as many objects as allowed, each with as long a chain
-// of properties as allowed, the rest of the size limit in bitmaps.
+// Allegro's loader: as many objects as allowed, the properties allowed in
+// all as the longest chains allowed, and the rest of the size limit in
+// bitmaps.
 std::string largest_accepted_data_file() {
-  constexpr uint32_t OBJECTS = 4096, PROPERTIES_EACH = 1, PROPERTY_BYTES = 1024;
-  constexpr uint32_t HEADER = 12, OBJECT_HEADER = 12, BITMAP_HEADER = 6, WIDTH = 64;
+  constexpr uint32_t OBJECTS = 1024, PROPERTIES = 1024, CHAIN = 16, PROPERTY_BYTES = 64;
+  constexpr uint32_t HEADER = 12, OBJECT_HEADER = 12, PROPERTY_HEADER = 12, BITMAP_HEADER = 6;
+  constexpr uint32_t WIDTH = 16;
   constexpr uint32_t NAME = 0x4e414d45;  // "NAME"
-  const size_t per_object = (DATA_FILE_LIMIT - HEADER) / OBJECTS;
-  const size_t pixels =
-      per_object - PROPERTIES_EACH * (12 + PROPERTY_BYTES) - OBJECT_HEADER - BITMAP_HEADER;
-  const uint32_t height = static_cast<uint32_t>(pixels / WIDTH);
   const std::string property =
       big32(DAT_PROPERTY) + big32(NAME) + big32(PROPERTY_BYTES) + std::string(PROPERTY_BYTES, 'n');
+  const size_t left = DATA_FILE_LIMIT - HEADER - PROPERTIES * (PROPERTY_HEADER + PROPERTY_BYTES) -
+                      OBJECTS * (OBJECT_HEADER + BITMAP_HEADER);
+  const uint32_t height = static_cast<uint32_t>(left / OBJECTS / WIDTH);
   const std::string bitmap = big16(8) + big16(WIDTH) + big16(height) +
                              std::string(static_cast<size_t>(WIDTH) * height, '\x07');
   std::string file = big32(F_NOPACK_MAGIC) + big32(DAT_MAGIC) + big32(OBJECTS);
   for (uint32_t i = 0; i < OBJECTS; i++) {
-    for (uint32_t p = 0; p < PROPERTIES_EACH; p++) file += property;
+    if (i < PROPERTIES / CHAIN)
+      for (uint32_t p = 0; p < CHAIN; p++) file += property;
     file += big32(DAT_BITMAP) + big32(bitmap.size()) + big32(bitmap.size()) + bitmap;
   }
   return file;
 }
 
-// The same for the largest file the check accepts: this must stay within
-// twice BM_LoadCheckedGameFiles plus the rest of a start.
+// The same for the largest file the check accepts, which must load within
+// a normal start-up's time (the binary's headless start to the title).
 void BM_LoadLargestAcceptedDataFile(benchmark::State &state) {
   start_headless_game();
   const std::string path = make_scratch_dir() + "/largest.dat";
@@ -103,6 +105,7 @@ void BM_LoadLargestAcceptedDataFile(benchmark::State &state) {
     unload_datafile(data);
   }
   state.counters["MB"] = static_cast<double>(read_file(path).size()) / (1 << 20);
+  if (!check_game_file(path, game_file::data).empty()) state.SkipWithError("refused");
 }
 BENCHMARK(BM_LoadLargestAcceptedDataFile)->Setup(reset_run)->Unit(benchmark::kMillisecond);
 

@@ -78,8 +78,8 @@ constexpr int MAX_NESTING = 8;                     // data files inside data fil
 // list first, and makes every object and property an allocation of its own:
 // these bounds keep the largest file that passes within a moment's load.
 constexpr uint32_t MAX_PROPERTIES_PER_OBJECT = 16;
-constexpr uint32_t MAX_PROPERTIES = 4096;     // in the whole file
-constexpr uint32_t MAX_OBJECTS = 4096;        // in the whole file, nested ones included
+constexpr uint32_t MAX_PROPERTIES = 1024;     // in the whole file
+constexpr uint32_t MAX_OBJECTS = 1024;        // in the whole file, nested ones included
 constexpr uint32_t MAX_PROPERTY_SIZE = 1024;  // bytes of one property's text
 
 constexpr int GAME_BITMAP_BITS = 8;  // the game's bitmaps: 8 bits per pixel

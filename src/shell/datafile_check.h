@@ -11,7 +11,9 @@
 #include <functional>
 #include <string>
 
-constexpr size_t DATA_FILE_LIMIT = 64 << 20;    // zelox.dat: at most 64 MB
+// zelox.dat: at most 2 MB (the game's own has 0.7), which Allegro loads
+// well within a normal start-up's time.
+constexpr size_t DATA_FILE_LIMIT = 2 << 20;
 constexpr size_t PICTURE_FILE_LIMIT = 1 << 20;  // tbild.pcx: at most 1 MB
 
 // Checks bytes as an uncompressed Allegro 4 data file: the magic, the object
