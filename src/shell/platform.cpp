@@ -265,10 +265,18 @@ void platform_quit(int status) {
 // ---- Start-up -----------------------------------------------------------------
 
 void sys_allegro_init() {
+  // Allegro's init installs handlers of its own, which would tear the
+  // display down from whatever thread the signal lands on: a quit signal
+  // during it waits, blocked, until the game's own handlers are in, and
+  // then ends the run at the next rest or poll. The threads Allegro starts
+  // keep these signals blocked, so they always reach the game thread.
+  sigset_t quit, before;
+  sigemptyset(&quit);
+  for (int number : QUIT_SIGNALS) sigaddset(&quit, number);
+  pthread_sigmask(SIG_BLOCK, &quit, &before);
   backend->init_allegro();
-  // After Allegro's own handlers, which would tear the display down from
-  // whatever thread the signal lands on.
   install_quit_signals();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   register_png_file_type();
   platform_reach(0);
 }
