@@ -28,6 +28,7 @@
 #include "pad.h"
 #include "platform_backend.h"
 #include "regular_file.h"
+#include "resident_library.h"
 #include "run_options.h"
 #include "runner.h"
 #include "script.h"
@@ -288,7 +289,10 @@ void sys_install_joystick() {
 }
 void sys_install_timer() { backend->install_timer(); }
 bool sys_set_gfx_mode() { return backend->set_gfx_mode(); }
-void sys_install_sound() { backend->install_sound(); }
+void sys_install_sound() {
+  backend->install_sound();
+  keep_sound_library_loaded();
+}
 
 // ---- Time -----------------------------------------------------------------------
 
