@@ -1,10 +1,12 @@
 // The game's own data file and title picture, damaged one way at a time:
-// every kind of damage ends the start in order, with one line that names the
-// file and the fault, and exit status 1. Also the catalogue's view of a
+// every kind of damage is refused with one line that names the file and the
+// fault (and ends the binary's start in order, with exit status 1); a file
+// swapped after its check cannot reach Allegro. Also the catalogue's view of a
 // palette that is too short and a font without characters.
 #include "datafile_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "data_index.h"
+#include "game_state.h"
 #include "odd_files.h"
+#include "platform.h"
 #include "script_builder.h"
 #include "shell.h"
 #include "test_support.h"
@@ -108,6 +112,27 @@ constexpr size_t SAMPLE_LENGTH_AT = 4;
 constexpr size_t FONT_RANGES_AT = 2, FONT_BEGIN_AT = 5, FONT_END_AT = 9;
 constexpr size_t PCX_XMAX_AT = 8, PCX_YMAX_AT = 10;
 
+constexpr size_t PCX_PALETTE_BYTES = 769;       // the marker and 256 RGB
+constexpr uint32_t PROPERTY_NAME = 0x4e414d45;  // "NAME"
+constexpr uint32_t PLAIN_TYPE = 0x44415441;     // "DATA": plain bytes
+
+// count properties "NAME" of size bytes each.
+std::string properties(int count, size_t size) {
+  std::string out;
+  for (int i = 0; i < count; i++)
+    out += big32(DAT_PROPERTY) + big32(PROPERTY_NAME) + big32(size) + std::string(size, 'x');
+  return out;
+}
+
+// A nested data file's content: count one-byte objects, each with
+// properties_each properties.
+std::string nested(int count, int properties_each) {
+  std::string out = big32(count);
+  for (int i = 0; i < count; i++)
+    out += properties(properties_each, 1) + big32(PLAIN_TYPE) + big32(1) + big32(1) + "x";
+  return out;
+}
+
 void both_sizes(std::string &file, int n, uint32_t size) {
   size_t type = places_of(file)[n].type;
   put32(file, type + SIZE_AT, size);
@@ -192,6 +217,23 @@ const std::vector<damage> &damages() {
        [](std::string &f) { f = with_object(f, UNUSED_OBJECT, DAT_FILE, big32(0x7fffffff)); },
        "object 0 counts 2147483647 objects"},
       {"a compressed data file", "zelox.dat", [](std::string &f) { f[3] = '!'; }, "compressed"},
+      {"a chain of 17 properties", "zelox.dat",
+       [](std::string &f) { f.insert(places_of(f)[3].property, properties(16, 4)); },
+       "object 3 has more than 16 properties"},
+      {"1207 properties in all", "zelox.dat",
+       [](std::string &f) { f = with_object(f, UNUSED_OBJECT, DAT_FILE, nested(70, 16)); },
+       "more than 1024 properties"},
+      {"5000 objects in all", "zelox.dat",
+       [](std::string &f) { f = with_object(f, UNUSED_OBJECT, DAT_FILE, nested(5000, 0)); },
+       "more than 1024 objects"},
+      {"a property of 2000 bytes", "zelox.dat",
+       [](std::string &f) { f.insert(places_of(f)[3].property, properties(1, 2000)); },
+       "a property of object 3 has 2000 bytes"},
+      {"title picture's body cut short", "tbild.pcx",
+       [](std::string &f) { f.erase(f.size() - PCX_PALETTE_BYTES - 200, 200); },
+       "image data is cut short"},
+      {"title picture with a stray marker after its body", "tbild.pcx",
+       [](std::string &f) { f.insert(f.size() - PCX_PALETTE_BYTES, "\x0c\x0c"); }, "2 stray bytes"},
       {"title picture 65535x65535", "tbild.pcx",
        [](std::string &f) {
          f[PCX_XMAX_AT] = f[PCX_XMAX_AT + 1] = f[PCX_YMAX_AT] = f[PCX_YMAX_AT + 1] = '\xff';
@@ -226,28 +268,109 @@ TEST(DataFileCheck, TheGamesOwnFilesPass) {
       check_pcx_bytes(reinterpret_cast<const unsigned char *>(picture.data()), picture.size()), "");
 }
 
-TEST(DataFileCheck, EveryKindOfDamageEndsTheStartInOrder) {
+// A damaged file in a fresh game directory; returns its path.
+std::string damaged_file(const damage &d) {
+  std::string content = real_file(d.file);
+  d.apply(content);
+  std::string path = make_game_dir() + "/" + d.file;
+  std::remove(path.c_str());
+  write_file(path, content);
+  return path;
+}
+
+TEST(DataFileCheck, EveryKindOfDamageIsRefusedWithALineNamingTheFileAndTheFault) {
+  start_headless_game();
   for (const damage &d : damages()) {
     SCOPED_TRACE(d.name);
-    std::string content = real_file(d.file);
-    d.apply(content);
-    std::string dir = make_game_dir();
-    std::string path = dir + "/" + d.file;
-    std::remove(path.c_str());
-    write_file(path, content);
-    expect_start_refused(dir, d.file, {d.fault});
+    const std::string path = damaged_file(d);
+    std::string fault;
+    if (std::string(d.file) == "zelox.dat") {
+      EXPECT_EQ(load_checked_datafile(path, fault), nullptr);
+    } else {
+      PALETTE palette;
+      EXPECT_EQ(load_checked_picture(path, palette, fault), nullptr);
+    }
+    EXPECT_EQ(fault.rfind(path + ": ", 0), 0u) << fault;
+    EXPECT_NE(fault.find(d.fault), std::string::npos) << fault;
+    EXPECT_EQ(fault.find('\n'), std::string::npos) << fault;
+  }
+}
+
+TEST(DataFileCheck, ADamagedFileEndsTheStartInOrder) {
+  // The binary's wiring, for one file of each kind.
+  for (size_t row : {size_t{0}, damages().size() - 1}) {
+    const damage &d = damages()[row];
+    SCOPED_TRACE(d.name);
+    const std::string path = damaged_file(d);
+    expect_start_refused(path.substr(0, path.rfind('/')), d.file, {d.fault});
   }
 }
 
 TEST(DataFileCheck, SomethingOtherThanAFileIsRefusedWithoutWaiting) {
+  start_headless_game();
   for (const char *file : {"zelox.dat", "tbild.pcx"}) {
     for (const odd_file_case &c : odd_file_cases()) {
       SCOPED_TRACE(std::string(file) + " as " + c.name);
       std::string dir = make_game_dir();
       make_odd_file(dir + "/" + file, c.kind,
                     (std::string(file) == "zelox.dat" ? DATA_FILE_LIMIT : PICTURE_FILE_LIMIT) + 1);
-      expect_start_refused(dir, file, {c.message});
+      std::string fault;
+      PALETTE palette;
+      if (std::string(file) == "zelox.dat")
+        EXPECT_EQ(load_checked_datafile(dir + "/" + file, fault), nullptr);
+      else
+        EXPECT_EQ(load_checked_picture(dir + "/" + file, palette, fault), nullptr);
+      EXPECT_NE(fault.find(c.message), std::string::npos) << fault;
     }
+  }
+  // The binary's wiring: a named pipe in the data's place.
+  std::string dir = make_game_dir();
+  make_odd_file(dir + "/zelox.dat", odd_file::named_pipe, 0);
+  expect_start_refused(dir, "zelox.dat", {"a named pipe, not a file"});
+}
+
+// What the load finds when the file on disk is swapped right after its check.
+struct swap_case {
+  const char *name;
+  std::function<void(const std::string &)> swap;
+};
+
+TEST(DataFileCheck, AFileSwappedAfterItsCheckIsNotWhatAllegroLoads) {
+  start_headless_game();
+  const std::vector<swap_case> swaps = {
+      {"by a damaged copy",
+       [](const std::string &path) {
+         std::string bytes = read_file(path);
+         unlink(path.c_str());
+         write_file(path, bytes.substr(0, bytes.size() / 3));
+       }},
+      {"by a named pipe",
+       [](const std::string &path) { make_odd_file(path, odd_file::named_pipe, 0); }},
+      {"by nothing", [](const std::string &path) { unlink(path.c_str()); }},
+  };
+  PALETTE original;
+  destroy_bitmap(load_pcx((std::string(ZELOX_DATA_DIR) + "/tbild.pcx").c_str(), original));
+  for (const swap_case &c : swaps) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = make_game_dir();
+    set_game_file_load_hook(c.swap);
+    std::string fault;
+    DATAFILE *data = load_checked_datafile(dir + "/zelox.dat", fault);
+    PALETTE palette;
+    BITMAP *title = load_checked_picture(dir + "/tbild.pcx", palette, fault);
+    set_game_file_load_hook(nullptr);
+    ASSERT_NE(data, nullptr) << fault;
+    ASSERT_NE(title, nullptr) << fault;
+    int count = 0;
+    while (data[count].type != DAT_END) count++;
+    EXPECT_EQ(count, REAL_OBJECTS);
+    EXPECT_EQ(title->w, SCREEN_W_PIXELS);
+    for (int i = 0; i < PAL_SIZE; i++)
+      EXPECT_TRUE(palette[i].r == original[i].r && palette[i].g == original[i].g &&
+                  palette[i].b == original[i].b)
+          << "colour " << i;
+    unload_datafile(data);
+    destroy_bitmap(title);
   }
 }
 

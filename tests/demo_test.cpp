@@ -24,6 +24,7 @@
 #include "fast_crc.h"
 #include "game.h"
 #include "game_state.h"
+#include "odd_files.h"
 #include "platform.h"
 #include "profile.h"
 #include "run_options.h"
@@ -180,8 +181,15 @@ TEST(DemoFile, BadBytesAreRefusedWithOneLineSayingWhy) {
   demo_record timers = make_record(demo_record_kind::timers, 1);
   timers.bytes = {static_cast<uint8_t>(DEMO_MAX_TIMER_NUMBER + 1)};
   encode_demo_record(timers, 0, unknown_timer);
+  std::string far_end = header;
+  encode_demo_record(make_record(demo_record_kind::end, DEMO_MAX_STEP - 1), 0, far_end);
+  std::string far_checkpoint = header;
+  encode_demo_record(make_record(demo_record_kind::checkpoint, DEMO_MAX_STEPS_PER_CHECKPOINT + 1),
+                     0, far_checkpoint);
   const bad_bytes table[] = {
       {"nothing", "", "not a demo"},
+      {"an end at step 2^48-1", far_end, "more than 1048576 steps after its last checkpoint"},
+      {"a first checkpoint too far", far_checkpoint, "step 1048577, more than"},
       {"a text", "# TIME hold CONTROLS\n0 hold -\n", "not a demo"},
       {"the magic alone", std::string(DEMO_MAGIC, sizeof DEMO_MAGIC), "header is cut short"},
       {"a newer format", with_byte(good, FORMAT_AT, 2), "format version 2"},
@@ -331,7 +339,7 @@ struct bad_demo {
   const char *says;   // a part of the line that refuses it
 };
 
-TEST(Demo, BadDemosAreRefusedWithOneLineAndStatus1) {
+TEST(Demo, BadDemosAreRefusedWithOneLineSayingWhy) {
   const recorded_session s = record_session();
   const std::string good = read_file(s.demo);
   std::string other_version = good;
@@ -348,21 +356,39 @@ TEST(Demo, BadDemosAreRefusedWithOneLineAndStatus1) {
       {"a damaged record", good.substr(0, HEADER_BYTES) + "\x07" + good.substr(HEADER_BYTES),
        "damaged at byte 31"},
       {"too large", std::string(DEMO_MAX_FILE_BYTES + 1, 'Z'), "too large"},
-      {"a directory", "", "not a regular file"},
+      {"a directory", "", "a directory, not a file"},
+      {"a named pipe", "", "a named pipe, not a file"},
       {"no file", "", "No such file"},
   };
   for (const bad_demo &bad : table) {
     SCOPED_TRACE(bad.what);
-    const std::string dir = make_game_dir();
+    const std::string path = make_scratch_dir() + "/bad.zdemo";
     const std::string what = bad.what;
     if (what == "a directory")
-      ASSERT_EQ(mkdir((dir + "/bad.zdemo").c_str(), 0700), 0);
+      make_odd_file(path, odd_file::directory, 0);
+    else if (what == "a named pipe")
+      make_odd_file(path, odd_file::named_pipe, 0);
     else if (what != "no file")
-      write_file(dir + "/bad.zdemo", bad.bytes);
+      write_file(path, bad.bytes);
+    std::vector<uint8_t> bytes;
+    demo_reader reader;
+    std::string error;
+    EXPECT_FALSE(read_demo_file(path, bytes, reader, error));
+    EXPECT_NE(error.find(bad.says), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  // The binary's wiring: a refused demo is one line, status 1 and no frame,
+  // and a named pipe is not waited on.
+  for (const char *what : {"a damaged record", "a named pipe"}) {
+    SCOPED_TRACE(what);
+    const std::string dir = make_game_dir();
+    if (std::string(what) == "a named pipe")
+      make_odd_file(dir + "/bad.zdemo", odd_file::named_pipe, 0);
+    else
+      write_file(dir + "/bad.zdemo", good.substr(0, HEADER_BYTES) + "\x07");
     EXPECT_EQ(run_replay(dir, "bad.zdemo"), DEMO_REFUSED_STATUS);
     const std::string err = read_file(dir + "/stderr.txt");
     EXPECT_EQ(err.rfind("zelox: cannot replay bad.zdemo: ", 0), 0u) << err;
-    EXPECT_NE(err.find(bad.says), std::string::npos) << err;
     EXPECT_EQ(count_lines_with(err, "zelox"), 1) << err;
     EXPECT_EQ(read_file(dir + "/trace.txt"), "") << "no frame of a refused demo";
   }
@@ -375,6 +401,22 @@ TEST(Demo, BadDemosAreRefusedWithOneLineAndStatus1) {
   write_file(dir + "/tbild.pcx", title);
   EXPECT_EQ(run_replay(dir, s.demo), DEMO_REFUSED_STATUS);
   EXPECT_NE(read_file(dir + "/stderr.txt").find("another tbild.pcx"), std::string::npos);
+}
+
+// Fresh memory filled otherwise than when the demo was recorded, as another
+// build's allocator leaves it, changes no checkpoint.
+TEST(Demo, ADemoReplaysWhateverFreshMemoryHolds) {
+  const std::string dir = make_game_dir();
+  ASSERT_EQ(run_zelox(dir, demo_session_script(), "--record session.zdemo", "MALLOC_PERTURB_=90"),
+            0)
+      << read_file(dir + "/stderr.txt");
+  for (const char *fill : {"MALLOC_PERTURB_=165", "MALLOC_PERTURB_=0"}) {
+    SCOPED_TRACE(fill);
+    const std::string replay = make_game_dir();
+    EXPECT_EQ(run_replay(replay, dir + "/session.zdemo", "", fill), 0)
+        << read_file(replay + "/stderr.txt");
+    EXPECT_EQ(frame_crcs(trace_of(replay)), frame_crcs(trace_of(dir)));
+  }
 }
 
 TEST(Demo, ATruncatedDemoReplaysUpToItsCutAndStopsCleanly) {

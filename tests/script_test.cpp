@@ -2,10 +2,12 @@
 #include "script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "odd_files.h"
 #include "platform.h"
 #include "regular_file.h"
+#include "script_builder.h"
 #include "test_support.h"
 
 TEST(Script, ParsesHoldsShotsAndEnd) {
@@ -43,6 +45,7 @@ TEST(Script, RefusesMalformedLinesNamingThem) {
       {"0 hold B X\n", "line 1: too many words"},
       {"0 hold -\n86400001 end\n", "line 2: time 86400001 lies beyond a day"},
       {"999999999999 end\n", "line 1: time 999999999999 lies beyond a day"},
+      {"0 hold B\x1b[2J\x07\n", "line 1: bad controls 'B\\x1b[2J\\x07'"},
   };
   for (const auto &c : cases) {
     std::vector<script_event> events;
@@ -79,4 +82,15 @@ TEST(Script, BinaryRefusesAScriptThatIsNoSmallFile) {
     expect_refusal(dir, status, 2, {"script odd.txt: ", c.message});
     EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
   }
+}
+
+TEST(Script, AShotThatCannotBeWrittenIsReportedOnceAndThePlayGoesOn) {
+  std::string dir = make_game_dir();
+  ASSERT_EQ(symlink("/dev/full", (dir + "/full.png").c_str()), 0);  // every write fails
+  EXPECT_EQ(run_zelox(dir, script_to_main_menu() + at(MAIN_MENU_TIME + 100, "shot full.png") +
+                               at(MAIN_MENU_TIME + 200, "end")),
+            0);
+  const std::string line = "cannot write the shot full.png";
+  EXPECT_EQ(count_lines_with(read_file(dir + "/stderr.txt"), "zelox: " + line), 1);
+  EXPECT_EQ(count_lines_with(read_file(dir + "/log.txt"), " Failure: " + line), 1);
 }

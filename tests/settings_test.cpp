@@ -135,10 +135,19 @@ TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
 
 TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
   const char *bad_lines[] = {
-      "scale = 9",       "scale = big",   "fullscreen = maybe",
-      "key Q = SPACE",   "pace = 300",    "key B = SPACE NOPE",
-      "button B = 32",   "button B = -1", "volume = 3",
-      "just some words", "key B =",       "key = SPACE",
+      "scale = 9",
+      "scale = big",
+      "fullscreen = maybe",
+      "key Q = SPACE",
+      "pace = 300",
+      "key B = SPACE NOPE",
+      "button B = 32",
+      "button B = -1",
+      "volume = 3",
+      "just some words",
+      "key B =",
+      "key = SPACE",
+      "key B = SP\x1b[2JACE",
   };
   std::string text = "scale = 2\n";
   for (const char *line : bad_lines) text += std::string(line) + "\n";
@@ -152,6 +161,8 @@ TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
         << bad_lines[i] << "\n"
         << report;
   EXPECT_EQ(count_lines_with(report, "line ignored"), static_cast<int>(std::size(bad_lines)));
+  EXPECT_NE(report.find("unknown key 'SP\\x1b[2JACE'"), std::string::npos) << report;
+  EXPECT_EQ(report.find('\x1b'), std::string::npos) << "control bytes shown escaped";
   // The good lines around them took effect; the bad ones changed nothing.
   EXPECT_EQ(options.scale, 2);
   EXPECT_TRUE(options.fullscreen);

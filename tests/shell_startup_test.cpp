@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "odd_files.h"
 #include "script_builder.h"
 #include "test_support.h"
 #include "trace_reader.h"
@@ -113,14 +114,16 @@ TEST(StartUp, BadResourcesEndTheRunWithAMessage) {
   }
 }
 
-TEST(StartUp, FailedWritesOfTheLogAndTheTraceAreReportedOnce) {
+TEST(StartUp, AFailedWriteOfTheLogIsReportedOnceAndATraceOnADeviceRefused) {
   std::string dir = make_game_dir();
   ASSERT_EQ(symlink("/dev/full", (dir + "/log.txt").c_str()), 0);  // every write fails
-  int status = run_zelox(dir, FULL_START, "--trace /dev/full");
-  EXPECT_EQ(status, 0) << "the game goes on without them";
+  int status = run_zelox(dir, FULL_START);
+  EXPECT_EQ(status, 0) << "the game goes on without it";
   std::string err = read_file(dir + "/stderr.txt");
   EXPECT_EQ(count_lines_with(err, "zelox: cannot write log.txt: No space left on device"), 1)
       << err;
-  EXPECT_EQ(count_lines_with(err, "zelox: cannot write the trace /dev/full: No space left"), 1)
-      << err;
+  // A trace is written to a regular file only: a device is refused at once.
+  const std::string refused = make_game_dir();
+  status = run_zelox(refused, FULL_START, "--trace /dev/full");
+  expect_refusal(refused, status, 2, {"zelox: cannot write the trace /dev/full: a device"});
 }

@@ -1,16 +1,20 @@
 // The save slots: the new game and its "NEUES SPIEL" menu, the record a save
 // writes, saves that cannot be written, deleting, loading a duel profile,
 // and damaged slot files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -544,22 +548,59 @@ TEST_F(Slots, ASlotThatIsALinkIsSavedWhereItPointsAndStaysALink) {
   EXPECT_EQ(read_file("synced/my-save").size(), 18u);
 }
 
-TEST_F(Slots, TemporaryNamesNeverCollideAndLeftoversGoOnTheNextSaveOrDelete) {
+// Makes a file look an hour old, as a save cut short long ago leaves it.
+void make_old(const char *path) {
+  constexpr time_t AN_HOUR = 3600;
+  struct timespec times[2] = {{std::time(nullptr) - AN_HOUR, 0}, {std::time(nullptr) - AN_HOUR, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path, times, 0), 0) << path;
+}
+
+TEST_F(Slots, TemporaryNamesNeverCollideAndOnlyStaleLeftoversGoOnTheNextSaveOrDelete) {
   slot = 3;
   ASSERT_EQ(mkdir("slot3.dat.tmp", 0777), 0);  // the fixed name an older save used
   write_file("slot3.dat.tmpA1b2C3", "cut short");
+  make_old("slot3.dat.tmpA1b2C3");
   write_file("slot3.dat.tmp-notes", "the player's own");
+  make_old("slot3.dat.tmp-notes");
+  write_file("slot3.dat.tmpFresh1", "another game's save, just begun");
+  write_file("slot3.dat.tmpLocked", "another game's save, under way");
+  make_old("slot3.dat.tmpLocked");
+  int locked = open("slot3.dat.tmpLocked", O_RDONLY);
+  ASSERT_EQ(flock(locked, LOCK_EX), 0);
   write_file("slot5.dat.tmpXyZ789", "cut short");
+  make_old("slot5.dat.tmpXyZ789");
   set_campaign(SAVED);
   ASSERT_TRUE(save_campaign_slot());
-  EXPECT_EQ(slot_entries(dir),
-            (std::set<std::string>{"slot3.dat", "slot3.dat.tmp", "slot3.dat.tmp-notes",
-                                   "slot5.dat.tmpXyZ789"}));
+  EXPECT_EQ(
+      slot_entries(dir),
+      (std::set<std::string>{"slot3.dat", "slot3.dat.tmp", "slot3.dat.tmp-notes",
+                             "slot3.dat.tmpFresh1", "slot3.dat.tmpLocked", "slot5.dat.tmpXyZ789"}));
+  close(locked);
   delete_slot(5);
   EXPECT_EQ(slot_entries(dir),
-            (std::set<std::string>{"slot3.dat", "slot3.dat.tmp", "slot3.dat.tmp-notes"}));
+            (std::set<std::string>{"slot3.dat", "slot3.dat.tmp", "slot3.dat.tmp-notes",
+                                   "slot3.dat.tmpFresh1", "slot3.dat.tmpLocked"}));
   ASSERT_EQ(rmdir("slot3.dat.tmp"), 0);
   write_file("slot3.dat.tmp", "left by an older version");
+  for (const char *name : {"slot3.dat.tmp", "slot3.dat.tmpFresh1"}) make_old(name);
   delete_slot(3);
   EXPECT_EQ(slot_entries(dir), std::set<std::string>{"slot3.dat.tmp-notes"});
+}
+
+TEST_F(Slots, TwoGamesSavingInOneDirectoryBothSave) {
+  constexpr int SAVES = 200;  // each game's
+  slot = 2;
+  set_campaign(SAVED);
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  int failed = 0;
+  for (int i = 0; i < SAVES; i++)
+    if (!save_campaign_slot()) failed++;
+  if (other == 0) _exit(failed);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in the other game";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(slot_entries(dir), std::set<std::string>{"slot2.dat"});
 }

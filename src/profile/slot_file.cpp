@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -154,8 +156,25 @@ bool is_own_temporary(const std::string &entry, const std::string &base) {
   return true;
 }
 
+// A save holds a lock on its temporary file from the moment it is made
+// until it is renamed into place; another game's clean-up leaves a locked
+// file alone, and also one younger than this, which covers the moment
+// between mkstemp and the lock.
+constexpr time_t STALE_AFTER_SECONDS = 10;
+
+// True when the temporary file at path is a leftover of a save cut short:
+// a regular file of the player's, not locked by a save under way, and not
+// made just now. fd is the file, opened without following a link.
+bool is_stale_leftover(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) return false;
+  if (std::time(nullptr) - info.st_mtime < STALE_AFTER_SECONDS) return false;
+  return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 // Removes the temporary files that saves of base cut short have left in
-// dir: regular files of the player's only, never a directory or a link.
+// dir: stale ones only (see is_stale_leftover), never another game's save
+// under way, a directory or a link.
 void remove_leftovers(const std::string &dir, const std::string &base) {
   DIR *listing = opendir(dir.c_str());
   if (!listing) return;
@@ -164,41 +183,52 @@ void remove_leftovers(const std::string &dir, const std::string &base) {
     if (is_own_temporary(entry->d_name, base)) found.push_back(dir + "/" + entry->d_name);
   closedir(listing);
   for (const std::string &path : found) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened, named;
+    // Removed by name only while the name is still that file.
+    if (is_stale_leftover(fd) && fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
       unlink(path.c_str());
+    close(fd);
   }
 }
 
-// Writes the bytes to a new temporary file beside the place, with the mode
-// (and, where allowed, the owner) the saved file is to have, and brings
-// them to the disk. Returns its path, or "" when it failed.
+// Writes all the bytes; false at an error.
+bool write_all(int fd, const unsigned char *bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A new temporary file beside the place, locked (see STALE_AFTER_SECONDS),
+// with the bytes, the mode (and, where allowed, the owner) the saved file is
+// to have, on the disk. Its path, and in fd the file, still open and locked
+// for the rename; "" when it failed.
 std::string write_temporary(const save_place &place, const unsigned char *bytes, size_t size,
-                            mode_t mode, uid_t owner, gid_t group) {
+                            mode_t mode, uid_t owner, gid_t group, int &fd) {
   std::string pattern = place.dir + "/" + place.base + TEMPORARY_INFIX + TEMPORARY_PATTERN;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
+  fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return "";
   std::string path = name.data();
   // Root saving over another user's file gives it back to that user. A
   // player may be refused (a group the player is not in), which changes
   // nothing: the player's own file has the player as its owner anyway.
   bool owned = fchown(fd, owner, group) == 0 || geteuid() != 0;
-  bool written = owned && fchmod(fd, mode) == 0;
-  FILE *file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(path.c_str());
-    return "";
-  }
-  written = written && std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0 &&
-            fsync(fileno(file)) == 0;
-  if (std::fclose(file) != 0 || !written) {
-    unlink(path.c_str());
-    return "";
-  }
-  return path;
+  if (flock(fd, LOCK_EX) == 0 && owned && fchmod(fd, mode) == 0 && write_all(fd, bytes, size) &&
+      fsync(fd) == 0)
+    return path;
+  close(fd);
+  fd = -1;
+  unlink(path.c_str());
+  return "";
 }
 
 // Makes a finished rename durable. Only a crash in the next moments could
@@ -266,14 +296,14 @@ bool write_slot_file(int n, const slot_record &record) {
   if (!follow_links(name, place) || !may_save_to(place, mode, owner, group)) return false;
   remove_leftovers(".", name);
   if (place.dir != ".") remove_leftovers(place.dir, place.base);
-  std::string temporary = write_temporary(place, bytes, sizeof bytes, mode, owner, group);
+  int fd = -1;
+  std::string temporary = write_temporary(place, bytes, sizeof bytes, mode, owner, group, fd);
   if (temporary.empty()) return false;
-  if (std::rename(temporary.c_str(), place.path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  sync_directory(place.dir);
-  return true;
+  bool renamed = std::rename(temporary.c_str(), place.path.c_str()) == 0;
+  if (!renamed) unlink(temporary.c_str());
+  close(fd);
+  if (renamed) sync_directory(place.dir);
+  return renamed;
 }
 
 void remove_slot_file(int n) {

@@ -10,10 +10,15 @@
 #include "datafile_check.h"
 
 #include <allegro.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "platform.h"
 #include "regular_file.h"
@@ -69,6 +74,13 @@ constexpr uint32_t PACK_MAGIC = F_PACK_MAGIC;      // "slh!": a compressed file
 constexpr uint32_t FILE_MAGIC = DAT_MAGIC;         // "ALL.", after the magic
 constexpr size_t OBJECT_HEADER_SIZE = 12;          // type and the two sizes
 constexpr int MAX_NESTING = 8;                     // data files inside data files
+// Allegro's loader adds each property to its object's list by walking the
+// list first, and makes every object and property an allocation of its own:
+// these bounds keep the largest file that passes within a moment's load.
+constexpr uint32_t MAX_PROPERTIES_PER_OBJECT = 16;
+constexpr uint32_t MAX_PROPERTIES = 1024;     // in the whole file
+constexpr uint32_t MAX_OBJECTS = 1024;        // in the whole file, nested ones included
+constexpr uint32_t MAX_PROPERTY_SIZE = 1024;  // bytes of one property's text
 
 constexpr int GAME_BITMAP_BITS = 8;  // the game's bitmaps: 8 bits per pixel
 constexpr size_t BITMAP_HEADER_SIZE = 6;
@@ -128,6 +140,9 @@ class datafile_walk {
     if (count > in.left() / OBJECT_HEADER_SIZE)
       return fail(owner + " counts " + number(count) + " objects but has room for at most " +
                   number(in.left() / OBJECT_HEADER_SIZE));
+    objects_seen_ += count;
+    if (objects_seen_ > MAX_OBJECTS)
+      return fail(owner + " brings the file to more than " + number(MAX_OBJECTS) + " objects");
     for (uint32_t i = 0; i < count; i++) {
       const std::string name = (where.empty() ? "object " : where + "/") + number(i);
       if (!object(in, name, count, depth)) return false;
@@ -142,14 +157,22 @@ class datafile_walk {
     return false;
   }
 
+  unsigned long long objects_seen_ = 0;  // objects counted so far, nested ones included
+  uint32_t properties_seen_ = 0;         // properties so far, in the whole file
+
   // Properties, then the object's header and content.
   bool object(byte_reader &in, const std::string &name, uint32_t count, int depth) {
     uint32_t type = 0;
-    for (;;) {
+    for (uint32_t properties = 0;; properties++) {
       if (!in.big32(type))
         return fail("the data ends where " + name + " should begin (the count says " +
                     number(count) + " objects)");
       if (type != static_cast<uint32_t>(DAT_PROPERTY)) break;
+      if (properties == MAX_PROPERTIES_PER_OBJECT)
+        return fail(name + " has more than " + number(MAX_PROPERTIES_PER_OBJECT) + " properties");
+      if (++properties_seen_ > MAX_PROPERTIES)
+        return fail("the file has more than " + number(MAX_PROPERTIES) + " properties (at " + name +
+                    ")");
       uint32_t property_type = 0, size = 0;
       if (!in.big32(property_type) || !in.big32(size))
         return fail("the data ends inside a property of " + name);
@@ -160,6 +183,9 @@ class datafile_walk {
         return fail("a property of " + name + " has a size of " +
                     std::to_string(as_signed32(size)) + ", but " + number(in.left()) +
                     " bytes are left");
+      if (size > MAX_PROPERTY_SIZE)
+        return fail("a property of " + name + " has " + number(size) + " bytes, more than " +
+                    number(MAX_PROPERTY_SIZE));
       in.skip(size);
     }
     if (!is_type_id(type)) return fail(name + " has the type " + hex(type) + ", not four letters");
@@ -309,6 +335,33 @@ unsigned little16(const unsigned char *bytes, size_t offset) {
   return bytes[offset] | bytes[offset + 1] << 8;
 }
 
+constexpr unsigned char PCX_RUN_MARK = 0xC0;  // the top two bits set: a run
+constexpr unsigned char PCX_RUN_LENGTH_BITS = 0x3F;
+
+// Decodes the run-length image data as Allegro's load_pcx does: each line
+// takes runs until it holds line_bytes bytes (a run that passes the line's
+// end is cut there; a run of 0 adds nothing). Sets end to the offset where
+// the image data ends; false when the bytes end first.
+bool pcx_image_end(const unsigned char *bytes, size_t size, size_t lines, size_t line_bytes,
+                   size_t &end) {
+  size_t at = PCX_HEADER_SIZE;
+  for (size_t y = 0; y < lines; y++) {
+    for (size_t x = 0; x < line_bytes;) {
+      if (at >= size) return false;
+      unsigned char code = bytes[at++];
+      size_t run = 1;
+      if ((code & PCX_RUN_MARK) == PCX_RUN_MARK) {
+        run = code & PCX_RUN_LENGTH_BITS;
+        if (at >= size) return false;
+        at++;  // the run's colour
+      }
+      x += run;
+    }
+  }
+  end = at;
+  return true;
+}
+
 }  // namespace
 
 std::string check_datafile_bytes(const unsigned char *bytes, size_t size) {
@@ -341,18 +394,103 @@ std::string check_pcx_bytes(const unsigned char *bytes, size_t size) {
   if (line_bytes < w || line_bytes > w + 1)  // lines are padded to an even length
     return "a picture " + std::to_string(w) + " pixels wide with " + std::to_string(line_bytes) +
            " bytes per line";
-  if (bytes[size - PCX_PALETTE_SIZE] != PCX_PALETTE_MARKER)
-    return "a PCX picture without the 256-colour palette at its end";
+  // Allegro takes the palette from the first marker after the image data,
+  // so the marker must stand exactly there, and the palette end the file.
+  size_t palette_at = 0;
+  if (!pcx_image_end(bytes, size, static_cast<size_t>(h), static_cast<size_t>(line_bytes),
+                     palette_at) ||
+      size - palette_at < PCX_PALETTE_SIZE)
+    return "a PCX picture whose image data is cut short (it runs into the palette)";
+  if (size - palette_at > PCX_PALETTE_SIZE)
+    return "a PCX picture with " + number(size - palette_at - PCX_PALETTE_SIZE) +
+           " stray bytes between its image data and its palette";
+  if (bytes[palette_at] != PCX_PALETTE_MARKER)
+    return "a PCX picture without the 256-colour palette after its image data";
   return "";
 }
 
-std::string check_game_file(const std::string &path, game_file kind) {
+namespace {
+
+std::function<void(const std::string &)> load_hook;  // tests: runs between check and load
+
+// Reads the file at path and checks it; "" and the bytes when good, else one
+// line naming path and the fault.
+std::string read_and_check(const std::string &path, game_file kind, std::string &bytes) {
   const bool data = kind == game_file::data;
-  std::string bytes, error;
+  std::string error;
   if (!read_regular_file(path, data ? DATA_FILE_LIMIT : PICTURE_FILE_LIMIT, bytes, error))
     return "cannot read " + path + ": " + error;
   const unsigned char *start = reinterpret_cast<const unsigned char *>(bytes.data());
   std::string fault =
       data ? check_datafile_bytes(start, bytes.size()) : check_pcx_bytes(start, bytes.size());
   return fault.empty() ? "" : path + ": " + fault;
+}
+
+constexpr unsigned SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
+// A memory file of this process alone, written once with the checked bytes
+// and sealed against any change; Allegro opens it by its /proc/self/fd path.
+class checked_memory_file {
+ public:
+  explicit checked_memory_file(const std::string &bytes) {
+    fd_ = memfd_create("zelox-checked", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd_ < 0) return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
+    ready_ = fcntl(fd_, F_ADD_SEALS, SEALS) == 0;
+  }
+  ~checked_memory_file() {
+    if (fd_ >= 0) close(fd_);
+  }
+  checked_memory_file(const checked_memory_file &) = delete;
+  checked_memory_file &operator=(const checked_memory_file &) = delete;
+
+  // The path Allegro loads from; "" when the file could not be made.
+  std::string path() const { return ready_ ? "/proc/self/fd/" + std::to_string(fd_) : ""; }
+
+ private:
+  int fd_ = -1;
+  bool ready_ = false;
+};
+
+// Checks the file, then hands the checked bytes to load (with the memory
+// file's path); fault is set when either fails.
+template <typename T>
+T *load_checked(const std::string &path, game_file kind, std::string &fault,
+                const std::function<T *(const char *)> &load) {
+  std::string bytes;
+  fault = read_and_check(path, kind, bytes);
+  if (!fault.empty()) return nullptr;
+  checked_memory_file memory(bytes);
+  if (load_hook) load_hook(path);
+  const std::string held = memory.path();
+  T *loaded = held.empty() ? nullptr : load(held.c_str());
+  if (!loaded) fault = "cannot load " + path + " (unreadable, or out of memory)";
+  return loaded;
+}
+
+}  // namespace
+
+std::string check_game_file(const std::string &path, game_file kind) {
+  std::string bytes;
+  return read_and_check(path, kind, bytes);
+}
+
+DATAFILE *load_checked_datafile(const std::string &path, std::string &fault) {
+  return load_checked<DATAFILE>(path, game_file::data, fault,
+                                [](const char *held) { return load_datafile(held); });
+}
+
+BITMAP *load_checked_picture(const std::string &path, RGB *palette, std::string &fault) {
+  return load_checked<BITMAP>(path, game_file::picture, fault,
+                              [palette](const char *held) { return load_pcx(held, palette); });
+}
+
+void set_game_file_load_hook(std::function<void(const std::string &)> hook) {
+  load_hook = std::move(hook);
 }

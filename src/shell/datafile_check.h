@@ -5,10 +5,15 @@
 // to Allegro.
 #pragma once
 
+#include <allegro.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 
-constexpr size_t DATA_FILE_LIMIT = 64 << 20;    // zelox.dat: at most 64 MB
+// zelox.dat: at most 2 MB (the game's own has 0.7), which Allegro loads
+// well within a normal start-up's time.
+constexpr size_t DATA_FILE_LIMIT = 2 << 20;
 constexpr size_t PICTURE_FILE_LIMIT = 1 << 20;  // tbild.pcx: at most 1 MB
 
 // Checks bytes as an uncompressed Allegro 4 data file: the magic, the object
@@ -32,3 +37,16 @@ enum class game_file { data, picture };
 // Reads the file at path (a regular file within its kind's limit) and checks
 // it. Returns "" when good, else one line naming path and the fault.
 std::string check_game_file(const std::string &path, game_file kind);
+
+// Loads the file at path with Allegro from the very bytes that passed the
+// check: they are written once into a private memory file, sealed, which
+// Allegro opens through /proc/self/fd, so a file swapped on disk between the
+// check and the load cannot reach Allegro. Null, with fault set to one line
+// naming path and what is wrong, when the check or the load fails.
+DATAFILE *load_checked_datafile(const std::string &path, std::string &fault);
+// The title picture the same way; its palette goes to palette.
+BITMAP *load_checked_picture(const std::string &path, RGB *palette, std::string &fault);
+
+// Tests: called with the path after each check, just before Allegro loads
+// the checked bytes (nothing when empty).
+void set_game_file_load_hook(std::function<void(const std::string &)> hook);

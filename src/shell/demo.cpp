@@ -11,10 +11,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "datafile_check.h"
 #include "demo_file.h"
 #include "fast_crc.h"
 #include "game_dirs.h"
+#include "game_log.h"
 #include "platform_backend.h"
+#include "regular_file.h"
 #include "run_options.h"
 #include "runner.h"
 
@@ -22,7 +25,6 @@ namespace {
 
 // A checkpoint, and a flush of the file, after every second of play.
 constexpr unsigned long CHECKPOINT_EVERY_MS = 1000;
-constexpr size_t CRC_READ_BLOCK = 1u << 16;  // bytes read at a time for a data file's CRC
 
 enum class demo_mode { off, recording, replaying };
 std::atomic<demo_mode> mode{demo_mode::off};
@@ -65,21 +67,16 @@ bool have_upcoming = false;     // upcoming holds one
 unsigned replayed_held = 0;     // controls of the demo's last mask record
 uint64_t last_good_frames = 0;  // frames at the last checkpoint that matched
 
-// CRC-32 of a file's bytes as they are on disk; 0 when it cannot be read.
-uint32_t file_crc(const std::string &path) {
-  FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) return 0;
-  std::vector<unsigned char> block(CRC_READ_BLOCK);
-  uint32_t crc = CRC32_START;
-  size_t got = 0;
-  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0)
-    crc = crc32_update(crc, block.data(), got);
-  std::fclose(file);
-  return crc;
+// CRC-32 of a data file's bytes as they are on disk; 0 when it is no
+// regular file within its limit or cannot be read.
+uint32_t file_crc(const std::string &path, size_t limit) {
+  std::string bytes, error;
+  if (!read_regular_file(path, limit, bytes, error)) return 0;
+  return crc32_update(CRC32_START, bytes.data(), bytes.size());
 }
 
-uint32_t data_file_crc() { return file_crc(data_path("zelox.dat")); }
-uint32_t title_file_crc() { return file_crc(data_path("tbild.pcx")); }
+uint32_t data_file_crc() { return file_crc(data_path("zelox.dat"), DATA_FILE_LIMIT); }
+uint32_t title_file_crc() { return file_crc(data_path("tbild.pcx"), PICTURE_FILE_LIMIT); }
 
 // ---- Writing ----
 
@@ -97,8 +94,8 @@ void flush_outputs() {
     if (!out.file) continue;
     if (std::fwrite(unwritten.data(), 1, unwritten.size(), out.file) != unwritten.size() ||
         std::fflush(out.file) != 0) {
-      std::fprintf(stderr, "zelox: cannot write the demo %s (%s); it stops here\n",
-                   out.path.c_str(), std::strerror(errno));
+      report_failure("cannot write the demo " + out.path + " (" + std::strerror(errno) +
+                     "); it stops here");
       close_output(out);
     }
   }
@@ -115,10 +112,12 @@ void open_outputs() {
   }
   const std::string header = encode_demo_header(recorded_header);
   for (const std::string &path : output_paths) {
-    FILE *file = std::fopen(path.c_str(), "wb");
+    // last.zdemo is the game's own name: a link in its place is not
+    // written through.
+    std::string error;
+    FILE *file = open_file_for_writing(path, path == LAST_DEMO_FILE, error);
     if (!file) {
-      std::fprintf(stderr, "zelox: cannot record the demo %s (%s); playing on without it\n",
-                   path.c_str(), std::strerror(errno));
+      report_failure("cannot record the demo " + path + " (" + error + "); playing on without it");
       continue;
     }
     outputs.push_back({path, file});
@@ -214,21 +213,8 @@ const char *record_name(demo_record_kind kind) {
 
 void load_replay() {
   replay_path = options.replay_path;
-  FILE *file = std::fopen(replay_path.c_str(), "rb");
-  if (!file) refuse(std::strerror(errno));
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
-    refuse("not a regular file");
-  }
-  demo_bytes.resize(DEMO_MAX_FILE_BYTES + 1);
-  size_t size = std::fread(demo_bytes.data(), 1, demo_bytes.size(), file);
-  std::fclose(file);
-  demo_bytes.resize(size);
   std::string error;
-  if (!reader.open(demo_bytes.data(), demo_bytes.size(), error) ||
-      !demo_matches_game(reader.header(), GAME_VERSION, data_file_crc(), title_file_crc(), error))
-    refuse(error);
+  if (!read_demo_file(replay_path, demo_bytes, reader, error)) refuse(error);
   options.seed = reader.header().seed;
   options.seed_given = true;
   options.seed_counts = reader.header().seed_counts;
@@ -275,6 +261,18 @@ void demo_start() {
 
 void demo_make_files() {
   if (mode == demo_mode::recording) open_outputs();
+}
+
+bool read_demo_file(const std::string &path, std::vector<uint8_t> &bytes, demo_reader &reader,
+                    std::string &error) {
+  std::string text;
+  if (!read_regular_file(path, DEMO_MAX_FILE_BYTES, text, error)) {
+    if (errno == EFBIG) error = "too large to be a demo (more than 16 MiB)";
+    return false;
+  }
+  bytes.assign(text.begin(), text.end());
+  return reader.open(bytes.data(), bytes.size(), error) &&
+         demo_matches_game(reader.header(), GAME_VERSION, data_file_crc(), title_file_crc(), error);
 }
 
 bool demo_replaying() { return mode == demo_mode::replaying; }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_file.h"
 #include "game_timers.h"
 #include "platform.h"
 
@@ -79,6 +80,14 @@ void demo_timer_fired(timer_callback callback);
 // from the demo.
 void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
                        const std::function<void()> &act);
+
+// ---- Reading ----------------------------------------------------------------------------
+// Reads the demo at path for a replay by this game into bytes and opens
+// reader on them: a regular file (a named pipe is never waited on) that the
+// reader accepts, recorded by this version with these data files. False,
+// with one line in error saying why, otherwise.
+bool read_demo_file(const std::string &path, std::vector<uint8_t> &bytes, demo_reader &reader,
+                    std::string &error);
 
 // ---- The end -----------------------------------------------------------------------------
 // The session ends: a recording gets its end record and is closed. Safe to

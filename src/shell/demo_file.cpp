@@ -259,6 +259,7 @@ bool demo_reader::open(const uint8_t *data, size_t size, std::string &error) {
   size_ = size;
   records_start_ = in.at();
   uint64_t step = 0;
+  uint64_t checkpoint_step = 0;  // of the last checkpoint (the start before the first)
   while (!in.at_end()) {
     size_t record_at = in.at();
     demo_record r;
@@ -269,6 +270,13 @@ bool demo_reader::open(const uint8_t *data, size_t size, std::string &error) {
       error = "the demo is damaged at byte " + std::to_string(record_at) + ": " + why;
       return false;
     }
+    if (r.step - checkpoint_step > DEMO_MAX_STEPS_PER_CHECKPOINT) {
+      error = "the demo is damaged at byte " + std::to_string(record_at) + ": step " +
+              std::to_string(r.step) + ", more than " +
+              std::to_string(DEMO_MAX_STEPS_PER_CHECKPOINT) + " steps after its last checkpoint";
+      return false;
+    }
+    if (r.kind == demo_record_kind::checkpoint) checkpoint_step = r.step;
     step = r.step;
     if (r.kind == demo_record_kind::end) {
       if (!in.at_end()) {

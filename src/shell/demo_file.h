@@ -45,11 +45,15 @@
 
 constexpr char DEMO_MAGIC[] = {'Z', 'E', 'L', 'O', 'X', 'D', 'M', '\x1a'};
 constexpr uint16_t DEMO_FORMAT_VERSION = 1;
-constexpr size_t DEMO_MAX_VERSION_TEXT = 32;            // bytes of the game's version text
-constexpr size_t DEMO_MAX_TIMER_NUMBER = 63;            // timer callbacks a session may install
-constexpr size_t DEMO_MAX_OUTCOME_BYTES = 64;           // bytes of one outcome
-constexpr size_t DEMO_MAX_FILE_BYTES = 1u << 24;        // 16 MiB: more than 10 hours of play
-constexpr uint64_t DEMO_MAX_STEP = uint64_t{1} << 48;   // steps of a session, far above any
+constexpr size_t DEMO_MAX_VERSION_TEXT = 32;           // bytes of the game's version text
+constexpr size_t DEMO_MAX_TIMER_NUMBER = 63;           // timer callbacks a session may install
+constexpr size_t DEMO_MAX_OUTCOME_BYTES = 64;          // bytes of one outcome
+constexpr size_t DEMO_MAX_FILE_BYTES = 1u << 24;       // 16 MiB: more than 10 hours of play
+constexpr uint64_t DEMO_MAX_STEP = uint64_t{1} << 48;  // steps of a session, far above any
+// Steps between two checkpoints (or the start or end and the nearest one):
+// a checkpoint follows every second of play, in which the game takes a few
+// hundred steps, so a demo's size bounds how long it replays.
+constexpr uint64_t DEMO_MAX_STEPS_PER_CHECKPOINT = uint64_t{1} << 20;
 constexpr uint32_t DEMO_ALL_CONTROLS = (1u << 15) - 1;  // every control_bit
 
 constexpr uint8_t DEMO_LAST_OUTCOME = OUTCOME_SLOT_REMOVED;  // file_outcome runs from 1 to this

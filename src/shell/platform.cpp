@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <loadpng.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +24,11 @@
 #include "data_index.h"
 #include "demo.h"
 #include "fast_crc.h"
+#include "game_log.h"
 #include "pad.h"
 #include "platform_backend.h"
+#include "regular_file.h"
+#include "resident_library.h"
 #include "run_options.h"
 #include "runner.h"
 #include "script.h"
@@ -154,11 +158,21 @@ uint64_t rest_target(uint64_t now_ns, uint64_t wanted_ns) {
 
 uint64_t pass_period_ns() { return NS_PER_SECOND / static_cast<uint64_t>(options.pace); }
 
+// A shot that could not be written (loadpng reports no failed write: a full
+// disk leaves an empty file, which goes) is reported and the run goes on.
 void take_shot(const std::string &file) {
   PALETTE pal;
   std::memcpy(pal, screen_palette, sizeof pal);
-  if (save_bitmap(file.c_str(), screen, pal) != 0)
-    std::fprintf(stderr, "zelox: cannot write the shot %s\n", file.c_str());
+  struct stat info;
+  if (save_bitmap(file.c_str(), screen, pal) == 0 && stat(file.c_str(), &info) == 0 &&
+      info.st_size > 0)
+    return;
+  std::string error;
+  if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+    unlink(file.c_str());
+    error = " (nothing was written: is the disk full?)";
+  }
+  report_failure("cannot write the shot " + file + error);
 }
 
 }  // namespace
@@ -174,9 +188,11 @@ void platform_start() {
     }
   }
   if (!options.trace_path.empty()) {
-    trace_file = std::fopen(options.trace_path.c_str(), "w");
+    std::string error;
+    trace_file = open_file_for_writing(options.trace_path, false, error);
     if (!trace_file) {
-      std::fprintf(stderr, "zelox: cannot write the trace %s\n", options.trace_path.c_str());
+      std::fprintf(stderr, "zelox: cannot write the trace %s: %s\n", options.trace_path.c_str(),
+                   error.c_str());
       std::exit(BAD_COMMAND_LINE);
     }
     // In the window the trace is read while the game runs (by a player's
@@ -254,10 +270,18 @@ void platform_quit(int status) {
 // ---- Start-up -----------------------------------------------------------------
 
 void sys_allegro_init() {
+  // Allegro's init installs handlers of its own, which would tear the
+  // display down from whatever thread the signal lands on: a quit signal
+  // during it waits, blocked, until the game's own handlers are in, and
+  // then ends the run at the next rest or poll. The threads Allegro starts
+  // keep these signals blocked, so they always reach the game thread.
+  sigset_t quit, before;
+  sigemptyset(&quit);
+  for (int number : QUIT_SIGNALS) sigaddset(&quit, number);
+  pthread_sigmask(SIG_BLOCK, &quit, &before);
   backend->init_allegro();
-  // After Allegro's own handlers, which would tear the display down from
-  // whatever thread the signal lands on.
   install_quit_signals();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   register_png_file_type();
   platform_reach(0);
 }
@@ -269,7 +293,10 @@ void sys_install_joystick() {
 }
 void sys_install_timer() { backend->install_timer(); }
 bool sys_set_gfx_mode() { return backend->set_gfx_mode(); }
-void sys_install_sound() { backend->install_sound(); }
+void sys_install_sound() {
+  backend->install_sound();
+  keep_sound_library_loaded();
+}
 
 // ---- Time -----------------------------------------------------------------------
 

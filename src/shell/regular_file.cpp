@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -78,4 +79,56 @@ bool read_regular_file(const std::string &path, size_t limit, std::string &bytes
   errno = saved;
   if (!good) bytes.clear();
   return good;
+}
+
+FILE *open_file_for_writing(const std::string &path, bool no_link, std::string &error) {
+  constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask
+  // Non-blocking: opening a named pipe with no reader fails at once instead
+  // of waiting for one. Not emptied yet: only a regular file is.
+  int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (no_link ? O_NOFOLLOW : 0);
+  int fd = open(path.c_str(), flags, NEW_FILE_MODE);
+  if (fd < 0) {
+    int saved = errno;
+    struct stat info;
+    if (no_link && saved == ELOOP)
+      error = "a symbolic link, not a file";
+    else if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      error = kind_of(info.st_mode);  // such as a named pipe without a reader
+    else
+      error = std::strerror(saved);
+    errno = saved;
+    return nullptr;
+  }
+  struct stat info;
+  FILE *file = nullptr;
+  if (fstat(fd, &info) != 0) {
+    error = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = kind_of(info.st_mode);
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  } else if (ftruncate(fd, 0) != 0 || !(file = fdopen(fd, "wb"))) {
+    error = std::strerror(errno);
+  }
+  if (!file) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  return file;
+}
+
+std::string escaped_for_a_line(const std::string &text) {
+  constexpr unsigned char FIRST_PRINTABLE = 0x20, DELETE = 0x7f;
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= FIRST_PRINTABLE && byte != DELETE) {
+      out.push_back(c);
+      continue;
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "\\x%02x", byte);
+    out += code;
+  }
+  return out;
 }

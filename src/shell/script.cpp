@@ -68,7 +68,7 @@ bool parse_script_text(const std::string &text, std::vector<script_event> &event
     if (!(words >> time_word)) continue;  // blank or comment only
     words >> command >> argument >> extra;
     auto fail = [&](const std::string &why) {
-      error = "line " + std::to_string(number) + ": " + why;
+      error = "line " + std::to_string(number) + ": " + escaped_for_a_line(why);
       return false;
     };
     script_event event{0, script_command::end, 0, ""};

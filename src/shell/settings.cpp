@@ -253,7 +253,8 @@ int apply_settings_text(const std::string &text, const std::string &name) {
   std::string line, error;
   for (int number = 1; std::getline(in, line); number++) {
     if (apply_line(line, error)) continue;
-    std::fprintf(stderr, "zelox: %s:%d: %s; line ignored\n", name.c_str(), number, error.c_str());
+    std::fprintf(stderr, "zelox: %s:%d: %s; line ignored\n", name.c_str(), number,
+                 escaped_for_a_line(error).c_str());
     bad_lines++;
   }
   return bad_lines;

@@ -73,12 +73,6 @@ void require_game_data() {
   }
 }
 
-// Hands Allegro only a file that passed its structural check.
-void refuse_damaged(const std::string &path, game_file kind) {
-  std::string fault = check_game_file(path, kind);
-  if (!fault.empty()) fatal_error(fault.c_str());
-}
-
 // Start-up runs these steps in this order (platform.h cites them by number).
 // A step's log line goes to the log, its progress line onto the screen. The
 // log is held in memory until step 20, and the demo's records too: a start
@@ -97,11 +91,11 @@ void refuse_damaged(const std::string &path, game_file kind) {
 //   12. "Stelle Soundkarte ein ...".
 //   13. The volume.
 //   14. "Lade Daten ...".
-//   15. zelox.dat: checked, loaded, its objects checked.
+//   15. zelox.dat: checked, loaded from the checked bytes, its objects checked.
 //   16. "Setze Palette ...".
-//   17. The title palette from tbild.pcx.
+//   17. The title palette from tbild.pcx, checked and loaded the same way.
 //   18. "Bereite Double Buffering vor ...".
-//   19. The bitmaps that live for the whole run.
+//   19. The bitmaps that live for the whole run, cleared.
 //   20. log.txt made with the lines held so far, and the demo's files
 //       (last.zdemo moving to last-1.zdemo); "Initialisationsvorgang
 //       abgeschlossen!" and the prompt; the title sequence follows.
@@ -142,18 +136,15 @@ void load_resources() {
   show(LOADING_DATA);
   log_line(" Loading Data...\n");
   log_flush();
-  const std::string data_file = data_path(DATA_FILE);
-  refuse_damaged(data_file, game_file::data);
-  game_data = load_datafile(data_file.c_str());
-  if (!game_data) fatal_error("cannot load zelox.dat (missing or unreadable)");
+  std::string fault;
+  game_data = load_checked_datafile(data_path(DATA_FILE), fault);
+  if (!game_data) fatal_error(fault.c_str());
   if (const char *fault = check_catalogue(game_data)) fatal_error(fault);
   show(SETTING_PALETTE);
   log_line(" Loading Palette from Title Screen...\n");
   log_flush();
-  const std::string picture_file = data_path(PICTURE_FILE);
-  refuse_damaged(picture_file, game_file::picture);
-  BITMAP *title = load_bitmap(picture_file.c_str(), title_palette);
-  if (!title) fatal_error("cannot load tbild.pcx (missing or unreadable)");
+  BITMAP *title = load_checked_picture(data_path(PICTURE_FILE), title_palette, fault);
+  if (!title) fatal_error(fault.c_str());
   destroy_bitmap(title);  // only its palette is used
   show(PREPARING_BUFFERS);
   log_line(" Creating Bitmaps...\n");
@@ -164,6 +155,9 @@ void load_resources() {
   blank_panel = create_bitmap(STATUS_PANEL_W, STATUS_PANEL_H);
   if (!blank_tile || !blank_dot || !back_buffer || !blank_panel)
     fatal_error("cannot create the game's bitmaps");
+  // Cleared when made: the demos' checkpoints hash back_buffer before
+  // anything is drawn into it, and fresh memory differs from build to build.
+  for (BITMAP *bitmap : {blank_tile, blank_dot, back_buffer, blank_panel}) clear_bitmap(bitmap);
   make_start_files();
   show(DONE);
   show(PRESS_A_BUTTON);

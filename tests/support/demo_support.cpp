@@ -36,9 +36,10 @@ std::string demo_session_script() {
   return script_to_main_menu() + s.text();
 }
 
-int run_replay(const std::string &dir, const std::string &demo, const std::string &extra) {
-  std::string command = "cd '" + dir + "' && '" ZELOX_BINARY "' --headless --replay '" + demo +
-                        "' --trace trace.txt " + extra + " 2>stderr.txt >stdout.txt";
+int run_replay(const std::string &dir, const std::string &demo, const std::string &extra,
+               const std::string &env) {
+  std::string command = "cd '" + dir + "' && " + env + " '" ZELOX_BINARY "' --headless --replay '" +
+                        demo + "' --trace trace.txt " + extra + " 2>stderr.txt >stdout.txt";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

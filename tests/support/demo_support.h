@@ -12,6 +12,7 @@
 std::string demo_session_script();
 
 // Runs `zelox --headless --replay demo` in dir with --trace trace.txt and
-// extra arguments; stderr goes to dir/stderr.txt. Returns the exit status
-// (-1 when it did not exit normally).
-int run_replay(const std::string &dir, const std::string &demo, const std::string &extra = "");
+// extra arguments, env put before the command; stderr goes to
+// dir/stderr.txt. Returns the exit status (-1 when it did not exit normally).
+int run_replay(const std::string &dir, const std::string &demo, const std::string &extra = "",
+               const std::string &env = "");
