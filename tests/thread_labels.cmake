@@ -3,7 +3,7 @@
 set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
                      Window.SignalsEndTheGameCleanly
                      Window.OnASmallDesktopWithAWindowManager
-                     DuelTimer.TickOnItsOwnThreadDuringPlay
+                     TimerGate.NeverRunsACallbackWhileTheGameThreadIsOutsideARest
                      DemoWindow.ASessionReplaysFrameForFrameHeadlessAndInTheWindow
                      DemoWindow.SessionsEndedBySignalsLeaveTheirDemos
                      PROPERTIES LABELS threads)

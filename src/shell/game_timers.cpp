@@ -6,7 +6,6 @@ constexpr unsigned SHORTEST_PERIOD_MS = 1;  // Allegro treats 0 as 1 too
 }
 
 void game_timers::install(timer_callback callback, unsigned period_ms, uint64_t now_ns) {
-  std::lock_guard<std::mutex> guard(lock_);
   uint64_t period = ms_to_ns(period_ms < SHORTEST_PERIOD_MS ? SHORTEST_PERIOD_MS : period_ms);
   for (timer &t : timers_)
     if (t.callback == callback) {
@@ -18,7 +17,6 @@ void game_timers::install(timer_callback callback, unsigned period_ms, uint64_t 
 }
 
 void game_timers::remove(timer_callback callback) {
-  std::lock_guard<std::mutex> guard(lock_);
   for (auto t = timers_.begin(); t != timers_.end(); ++t)
     if (t->callback == callback) {
       timers_.erase(t);
@@ -26,10 +24,7 @@ void game_timers::remove(timer_callback callback) {
     }
 }
 
-bool game_timers::empty() {
-  std::lock_guard<std::mutex> guard(lock_);
-  return timers_.empty();
-}
+bool game_timers::empty() { return timers_.empty(); }
 
 game_timers::timer *game_timers::earliest() {
   timer *first = nullptr;
@@ -39,26 +34,17 @@ game_timers::timer *game_timers::earliest() {
 }
 
 uint64_t game_timers::next_due() {
-  std::lock_guard<std::mutex> guard(lock_);
   timer *first = earliest();
   return first ? first->due_ns : NO_TIMER_DUE;
 }
 
 timer_callback game_timers::fire_next(uint64_t now_ns) {
-  timer_callback callback = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    timer *first = earliest();
-    if (!first || first->due_ns > now_ns) return nullptr;
-    first->due_ns += first->period_ns;
-    callback = first->callback;
-  }
-  // Outside the lock: the callback may install or remove timers itself.
-  callback();
+  timer *first = earliest();
+  if (!first || first->due_ns > now_ns) return nullptr;
+  first->due_ns += first->period_ns;
+  timer_callback callback = first->callback;
+  callback();  // it may install or remove timers itself
   return callback;
 }
 
-void game_timers::clear() {
-  std::lock_guard<std::mutex> guard(lock_);
-  timers_.clear();
-}
+void game_timers::clear() { timers_.clear(); }

@@ -7,12 +7,12 @@
 // record during which rest each one ran.
 //
 // Threads: the game thread installs and removes; the firing thread (the
-// game thread headless, Allegro's timer thread in the window) fires. Every
-// call takes the table's lock.
+// game thread headless, Allegro's timer thread in the window) fires, in the
+// window only through the rest's gate (timer_gate.h), which orders the two:
+// the table needs no lock of its own.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 using timer_callback = void (*)();
@@ -45,7 +45,6 @@ class game_timers {
   };
   timer *earliest();
 
-  std::mutex lock_;
   std::vector<timer> timers_;
 };
 

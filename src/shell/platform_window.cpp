@@ -19,7 +19,7 @@
 //   close button and the focus, which only set atomic flags.
 // - Allegro's timer thread: the metronome, which runs the game's due timer
 //   callbacks (the duel's charging) while the game thread sleeps, and only
-//   then: the gate between the two is `gate_mutex`.
+//   then: the gate between the two is `gate_` (timer_gate.h).
 // - Signal handlers only note the signal (platform.cpp).
 #include <fcntl.h>
 #include <time.h>
@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "pad.h"
@@ -38,6 +37,7 @@
 #include "platform_backend.h"
 #include "run_options.h"
 #include "runner.h"
+#include "timer_gate.h"
 #include "window_picture.h"
 #include "window_x11.h"
 
@@ -211,10 +211,7 @@ class window_backend : public platform_backend {
   void allegro_exit() override {
     if (exited_) return;
     exited_ = true;
-    {
-      std::lock_guard<std::mutex> gate(gate_mutex_);
-      closing_ = true;
-    }
+    gate_.shut();
     keyboard_lowlevel_callback = nullptr;
     if (window_) {
       screen = window_;  // Allegro closes its own screen
@@ -230,10 +227,10 @@ class window_backend : public platform_backend {
   // Allegro's timer thread: the game's due timer callbacks, while the game
   // thread sleeps in a rest (never while it works or is paused).
   void run_due_timers() {
-    std::lock_guard<std::mutex> gate(gate_mutex_);
-    if (!resting_ || closing_) return;
-    uint64_t now = clock_ns();
-    while (timer_callback fired = platform_timers().fire_next(now)) platform_timer_fired(fired);
+    gate_.run([this] {
+      uint64_t now = clock_ns();
+      while (timer_callback fired = platform_timers().fire_next(now)) platform_timer_fired(fired);
+    });
   }
 
   static window_backend *active;  // the one window, for the metronome
@@ -243,14 +240,9 @@ class window_backend : public platform_backend {
 
   // Sleeps until `wake` on the game clock with the gate open for the timers.
   void sleep_resting(uint64_t wake_ns) {
-    {
-      std::lock_guard<std::mutex> gate(gate_mutex_);
-      resting_ = true;
-    }
+    gate_.open();
     sleep_until_monotonic(wake_ns + start_ns_ + paused_total_ns_.load());
-    // Waits for a timer callback that is running to finish.
-    std::lock_guard<std::mutex> gate(gate_mutex_);
-    resting_ = false;
+    gate_.close();  // waits for a timer callback that is running to finish
   }
 
   // The close button, signals, the full-screen switch and the pause.
@@ -458,9 +450,7 @@ class window_backend : public platform_backend {
 
   uint64_t start_ns_ = 0;                     // monotonic time of the start
   std::atomic<uint64_t> paused_total_ns_{0};  // time spent paused
-  std::mutex gate_mutex_;                     // guards resting_ and closing_
-  bool resting_ = false;                      // the game thread sleeps in a rest
-  bool closing_ = false;                      // the drivers are going down
+  timer_gate gate_;                           // open while the game thread sleeps in a rest
   bool metronome_on_ = false;                 // the metronome is installed
 
   BITMAP *window_ = nullptr;       // Allegro's real screen, the window
