@@ -73,21 +73,22 @@ namespace {
 // The state a pass starts from, put back before every measured pass.
 struct pass_snapshot {
   mission_record mission;
-  int32_t ship_x, ship_y, shot_x, shot_y, score;
+  campaign_record campaign;
+  int32_t ship_x, ship_y, shot_x, shot_y;
   int player_down;
 };
 
 void take_snapshot(pass_snapshot &s) {
-  s = {mission_state, ship_x, ship_y, shot_x, shot_y, score, player_down};
+  s = {mission_state, campaign_state, ship_x, ship_y, shot_x, shot_y, player_down};
 }
 
 void restore_snapshot(const pass_snapshot &s) {
   mission_state = s.mission;
+  campaign_state = s.campaign;
   ship_x = s.ship_x;
   ship_y = s.ship_y;
   shot_x = s.shot_x;
   shot_y = s.shot_y;
-  score = s.score;
   player_down = s.player_down;
 }
 

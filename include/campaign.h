@@ -55,6 +55,18 @@ struct mission_record {
   int32_t bomb_y;                      // top-left corner of the 10x10 bomb, y
   int32_t fragment_x[BOSS_FRAGMENTS];  // top-left corners of the 5x5 fragments, x
   int32_t fragment_y[BOSS_FRAGMENTS];  // top-left corners of the 5x5 fragments, y
+
+  // Hands every field but scroll_bitmap (a pointer, whose pixels count
+  // instead) to add, for the demos' checkpoints: a field added above belongs
+  // here too.
+  template <typename Add>
+  void add_numbers(Add add) const {
+    add(enemy_count), add(enemy_kind), add(enemy_x), add(enemy_y), add(enemy_shot_x);
+    add(enemy_shot_y), add(enemy_dir), add(level_clock), add(scroll_row), add(halves_in_order);
+    add(pass_parity), add(explosion_timer), add(explosion_x), add(explosion_y), add(ship_energy);
+    add(shot_active), add(boss_active), add(boss_x), add(boss_y), add(boss_hp), add(boss_dir);
+    add(boss_attack), add(bomb_x), add(bomb_y), add(fragment_x), add(fragment_y);
+  }
 };
 
 extern mission_record mission_state;  // the campaign's working record

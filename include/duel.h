@@ -72,6 +72,14 @@ struct duel_player {
   int hit_points;      // hit points left in this round
   int bolt_direction;  // DIR_NONE, or the direction of the bolt in flight
   int round_wins;      // rounds won in this match
+
+  // Hands every field to add, for the demos' checkpoints: a field added
+  // above belongs here too.
+  template <typename Add>
+  void add_numbers(Add add) const {
+    add(x), add(y), add(bolt_x), add(bolt_y), add(down), add(facing), add(moving);
+    add(engine_on), add(hit_points), add(bolt_direction), add(round_wins);
+  }
 };
 
 // The state of a duel: the chosen arena and both players.
@@ -161,6 +169,7 @@ void fire_laser(int p);
 
 // ---- Timer ---------------------------------------------------------------------------------
 // The once-a-second timer callback that charges and drains the devices.
-// Runs on Allegro's timer thread; touches only the atomic device values and
-// reads player_shield / player_laser, which change only between matches.
+// The platform runs it on the game thread, in a rest (headless and in the
+// window alike), so it reads and writes the devices of duel_state as plainly
+// as the frame loop does.
 void duel_tick();

@@ -4,7 +4,6 @@
 
 #include <allegro.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,25 +26,53 @@ extern int32_t shot_y;   // top-left corner of the ship's shot (bolt), y
 extern int player_down;  // the ship (player 1 in the duel) is destroyed
 
 // ---- Campaign state, stored in the save slots ------------------------------
-extern int16_t slot;             // current save slot, 1 to 5
-extern int32_t score;            // points earned in missions, spent in the shop
-extern int32_t level;            // level being played: 1-3, 4 boss, 5 ending
-extern int16_t firepower;        // shop upgrade "Schusskraft": duel strength
-extern int16_t defence;          // shop upgrade "Verteidigung": duel health
-extern int16_t difficulty;       // 1 "Leicht", 2 "Mittel", 3 "Schwer"
-extern int16_t shield_unlocked;  // 1 once level 2 is won: duel shield owned
-extern int16_t laser_unlocked;   // 1 once the boss is beaten: duel laser owned
+// The seven values of a slot record in the file's order, then the slot they
+// belong to. No padding between or after them (checkpoint.h checks it): a
+// demo's checkpoint takes the record's bytes as they are.
+struct campaign_record {
+  int32_t score;            // points earned in missions, spent in the shop
+  int32_t level;            // level being played: 1-3, 4 boss, 5 ending
+  int16_t firepower;        // shop upgrade "Schusskraft": duel strength
+  int16_t defence;          // shop upgrade "Verteidigung": duel health
+  int16_t difficulty;       // 1 "Leicht", 2 "Mittel", 3 "Schwer"
+  int16_t shield_unlocked;  // 1 once level 2 is won: duel shield owned
+  int16_t laser_unlocked;   // 1 once the boss is beaten: duel laser owned
+  int16_t slot = 0;         // current save slot, 1 to 5; 0 in a slot's own record
+};
+extern campaign_record campaign_state;  // the campaign state, for the whole run
+// The game reads and writes its fields by their own names.
+inline int32_t &score = campaign_state.score;
+inline int32_t &level = campaign_state.level;
+inline int16_t &firepower = campaign_state.firepower;
+inline int16_t &defence = campaign_state.defence;
+inline int16_t &difficulty = campaign_state.difficulty;
+inline int16_t &shield_unlocked = campaign_state.shield_unlocked;
+inline int16_t &laser_unlocked = campaign_state.laser_unlocked;
+inline int16_t &slot = campaign_state.slot;
 
-// ---- Duel profiles: entry 0 player 1, entry 1 player 2 ---------------------
-extern int16_t player_strength[2];  // damage of one bolt hit
-extern int16_t player_health[2];    // hit points at the start of a round
-extern int16_t player_shield[2];    // not 0: the shield charges
-extern int16_t player_laser[2];     // not 0: the laser charges
-extern int16_t player_slot[2];      // save slot chosen in "Laden", 1 to 5
-
-// ---- Duel devices, shared between the frame loop and duel_tick -------------
-// duel_tick runs on the timer thread, so every value is an atomic 16-bit int.
-extern std::atomic<int16_t> laser_charge[2];     // 0-16; fires above 15
-extern std::atomic<int16_t> laser_direction[2];  // beam being traced, 0 none
-extern std::atomic<int16_t> shield_active[2];    // 1 while the shield is on
-extern std::atomic<int16_t> shield_energy[2];    // 0-16; switches on above 15
+// ---- Duel state: entry 0 player 1, entry 1 player 2 ------------------------
+// The profiles live for the whole run; the devices are set at each round's
+// start, and duel_tick changes them, on the game thread in a rest. Numbers
+// only, no padding.
+struct duel_record {
+  int16_t player_strength[2];  // profile: damage of one bolt hit
+  int16_t player_health[2];    // profile: hit points at the start of a round
+  int16_t player_shield[2];    // profile: not 0, the shield charges
+  int16_t player_laser[2];     // profile: not 0, the laser charges
+  int16_t player_slot[2];      // profile: save slot chosen in "Laden", 1 to 5
+  int16_t laser_charge[2];     // device: 0-16; fires above 15
+  int16_t laser_direction[2];  // device: beam being traced, 0 none
+  int16_t shield_active[2];    // device: 1 while the shield is on
+  int16_t shield_energy[2];    // device: 0-16; switches on above 15
+};
+extern duel_record duel_state;  // the duel's profiles and devices
+// The game reads and writes its fields by their own names.
+inline int16_t (&player_strength)[2] = duel_state.player_strength;
+inline int16_t (&player_health)[2] = duel_state.player_health;
+inline int16_t (&player_shield)[2] = duel_state.player_shield;
+inline int16_t (&player_laser)[2] = duel_state.player_laser;
+inline int16_t (&player_slot)[2] = duel_state.player_slot;
+inline int16_t (&laser_charge)[2] = duel_state.laser_charge;
+inline int16_t (&laser_direction)[2] = duel_state.laser_direction;
+inline int16_t (&shield_active)[2] = duel_state.shield_active;
+inline int16_t (&shield_energy)[2] = duel_state.shield_energy;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The house rules that a machine can check, in seconds:
 #   1. every C++ file is formatted as .clang-format says;
-#   2. the game's rooms (src/campaign, src/duel, src/profile, src/game)
-#      include only the shared headers of include/, their own room's private
-#      headers and system headers: they reach the shell and the platform
-#      through include/ alone;
+#   2. every folder of src includes, besides system headers and its own
+#      folder's, only the headers its row of INCLUDE_DIRECTION names, so the
+#      calls go one way (HACKING.md, Layout); a reproducer of a wrong
+#      include, made in a scratch copy, must fail the check;
 #   3. no .cpp file declares shared state with `extern` (it is declared once
 #      in include/; `extern "C"` linkage is fine).
 # It needs only clang-format (installed by scripts/setup.sh test).
@@ -26,15 +26,76 @@ if ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/zelox-lint-format.$$
 fi
 rm -f /tmp/zelox-lint-format.$$
 
-# 2. The rooms' includes.
-for room in src/campaign src/duel src/profile src/game; do
-  [[ -d $room ]] || continue
-  while IFS=: read -r file line include; do
-    header=$(sed -E 's/.*"(.*)".*/\1/' <<<"$include")
-    [[ -f include/$header || -f $room/$header ]] && continue
-    fail "$file:$line includes \"$header\", which is neither in include/ nor in $room/"
-  done < <(grep -nE '^#include "' "$room"/*.cpp "$room"/*.h 2>/dev/null | sed -E 's/^([^:]*):([0-9]*):/\1:\2:/')
-done
+# 2. The direction of the includes. A row: a folder of src (or one file,
+# which its folder's row then does not cover) and what it may include:
+# "include/NAME" one header of include/, "src/DIR" any header of that folder.
+# Rows of folders that do not exist are skipped; a folder without a row
+# fails. The modes see the shell and the platform through include/ alone,
+# each the modes below it (game -> campaign, duel -> profile -> shell); the
+# shell sees no mode.
+SHARED="include/data_index.h include/game_state.h include/game_texts.h include/platform.h"
+SHARED+=" include/shell.h include/checkpoint.h"
+declare -A INCLUDE_DIRECTION=(
+  [src/game]="$SHARED include/game.h include/campaign.h include/duel.h include/profile.h"
+  [src/campaign]="$SHARED include/campaign.h include/profile.h"
+  [src/duel]="$SHARED include/duel.h include/profile.h"
+  [src/profile]="$SHARED include/profile.h"
+  [src/shell]="$SHARED include/runner.h src/files"
+  [src/shell/main.cpp]="include/game.h include/runner.h src/platform src/files"
+  [src/game/main.cpp]="include/game.h include/runner.h src/platform src/files"
+  [src/platform]="include/data_index.h include/platform.h include/runner.h src/demo src/files"
+  [src/demo]="include/checkpoint.h include/game_state.h include/platform.h include/runner.h
+              include/shell.h src/platform src/files"
+  [src/files]="include/platform.h src/platform"
+)
+
+# Checks the tree at $1; prints each wrong include, fails if there is one.
+check_direction() {
+  local root=$1 wrong=0 file rel dir allowed line header entry ok
+  while IFS= read -r file; do
+    rel=${file#"$root"/}
+    dir=$(dirname "$rel")
+    if [[ -v INCLUDE_DIRECTION[$rel] ]]; then
+      allowed=${INCLUDE_DIRECTION[$rel]}
+    elif [[ -v INCLUDE_DIRECTION[$dir] ]]; then
+      allowed=${INCLUDE_DIRECTION[$dir]}
+    else
+      echo "lint: $dir has no row in scripts/lint.sh's INCLUDE_DIRECTION" >&2
+      wrong=1
+      continue
+    fi
+    while IFS=: read -r line header; do
+      header=$(sed -E 's/.*"(.*)".*/\1/' <<<"$header")
+      [[ -f $root/$dir/$header ]] && continue
+      ok=0
+      for entry in $allowed; do
+        if [[ $entry == include/* && $entry == "include/$header" ]] ||
+          [[ $entry == src/* && -f $root/$entry/$header ]]; then
+          ok=1
+          break
+        fi
+      done
+      [[ $ok -eq 1 ]] && continue
+      echo "lint: $rel:$line includes \"$header\", which $dir may not (INCLUDE_DIRECTION)" >&2
+      wrong=1
+    done < <(grep -nE '^#include "' "$file")
+  done < <(find "$root/src" -name '*.cpp' -o -name '*.h' | sort)
+  return $wrong
+}
+
+check_direction "$top" || failed=1
+
+# The check's own test: the reproducer of a profile that reaches up into
+# the modes above it, in a scratch copy, must fail.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -r src include "$scratch"/
+printf '#include "campaign.h"\n#include "duel.h"\n' >>"$scratch/src/profile/shop.cpp"
+if check_direction "$scratch" 2>/dev/null; then
+  fail "the include check passed src/profile/shop.cpp including campaign.h and duel.h"
+fi
+rm -rf "$scratch"
+trap - EXIT
 
 # 3. No extern declarations in .cpp files.
 while IFS= read -r hit; do

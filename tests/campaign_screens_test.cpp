@@ -196,7 +196,7 @@ TEST_F(CampaignScreens, AWonLevelShowsItsSuccessSavesAndNamesTheWeaponItUnlocks)
       EXPECT_EQ(text_extent(saved_screen, UNLOCK_Y, small_rows, 4).first, -1);
     }
     EXPECT_EQ(stored_campaign(read_file("slot1.dat")),
-              (campaign_state{5000, w.level + 1, 10, 50, 2, w.shield, w.laser}));
+              (campaign_record{5000, w.level + 1, 10, 50, 2, w.shield, w.laser}));
     EXPECT_EQ(level, w.level + 1) << "the next level began";
   }
 }

@@ -45,7 +45,7 @@ TEST_P(WholeCampaign, FromANewGameThroughTheBossToTheFinalCredits) {
   for (int32_t won = 1; won <= LEVEL_BOSS; won++) {
     SCOPED_TRACE("after level " + std::to_string(won));
     ASSERT_EQ(player.saved_after.count(won), 1u);
-    const campaign_state s = stored_campaign(player.saved_after[won]);
+    const campaign_record s = stored_campaign(player.saved_after[won]);
     EXPECT_EQ(s.level, won + 1);
     EXPECT_EQ(s.difficulty, chosen);
     EXPECT_EQ(s.firepower, 10);

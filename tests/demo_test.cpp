@@ -268,22 +268,6 @@ TEST(DemoOptions, RecordAndReplayTakeAFileAndExcludeEachOther) {
 
 // ---- A session recorded and replayed headless -----------------------------------------------
 
-struct recorded_session {
-  std::string dir;                  // where it was played, with its trace
-  std::string demo;                 // its demo's path
-  std::vector<std::string> frames;  // its frame CRCs
-};
-
-recorded_session record_session(const std::string &extra = "") {
-  recorded_session s;
-  s.dir = make_game_dir();
-  s.demo = s.dir + "/session.zdemo";
-  EXPECT_EQ(run_zelox(s.dir, demo_session_script(), "--record session.zdemo " + extra), 0)
-      << read_file(s.dir + "/stderr.txt");
-  s.frames = frame_crcs(trace_of(s.dir));
-  return s;
-}
-
 // Plays a demo back in a fresh directory; returns the exit status.
 int replay_in_fresh_dir(const std::string &demo, std::string &dir) {
   dir = make_game_dir();
@@ -291,7 +275,8 @@ int replay_in_fresh_dir(const std::string &demo, std::string &dir) {
 }
 
 TEST(Demo, ASessionReplaysFrameForFrameWithoutTouchingTheSlots) {
-  const recorded_session s = record_session();
+  const recorded_session &s = shared_session();
+  ASSERT_EQ(s.status, 0) << s.errors;
   const trace_events trace = trace_of(s.dir);
   ASSERT_GE(count_plays(trace, DAT_LASER_SOUND), 2) << "both lasers fired";
   ASSERT_GE(count_plays(trace, DAT_ENGINE_SOUND), 2) << "the campaign's level, twice";
@@ -322,7 +307,8 @@ TEST(Demo, ASessionReplaysFrameForFrameWithoutTouchingTheSlots) {
 
 TEST(Demo, ASessionWithAnotherSeedAndPaceReplaysWithThem) {
   const recorded_session s = record_session("--seed 4242 --pace 137");
-  const recorded_session plain = record_session();
+  ASSERT_EQ(s.status, 0) << s.errors;
+  const recorded_session &plain = shared_session();
   EXPECT_NE(s.frames, plain.frames) << "seed and pace change the campaign";
   std::string dir;
   ASSERT_EQ(replay_in_fresh_dir(s.demo, dir), 0) << read_file(dir + "/stderr.txt");
@@ -340,7 +326,8 @@ struct bad_demo {
 };
 
 TEST(Demo, BadDemosAreRefusedWithOneLineSayingWhy) {
-  const recorded_session s = record_session();
+  const recorded_session &s = shared_session();
+  ASSERT_EQ(s.status, 0) << s.errors;
   const std::string good = read_file(s.demo);
   std::string other_version = good;
   other_version.replace(VERSION_TEXT_AT, 5, "0.9.9");
@@ -420,7 +407,8 @@ TEST(Demo, ADemoReplaysWhateverFreshMemoryHolds) {
 }
 
 TEST(Demo, ATruncatedDemoReplaysUpToItsCutAndStopsCleanly) {
-  const recorded_session s = record_session();
+  const recorded_session &s = shared_session();
+  ASSERT_EQ(s.status, 0) << s.errors;
   const std::string good = read_file(s.demo);
   for (size_t size : {HEADER_BYTES, good.size() / 5, good.size() / 2, good.size() - 1}) {
     SCOPED_TRACE(size);
@@ -480,7 +468,8 @@ TEST(DemoDeathTest, AReplayThatLosesItsSyncNamesTheFrame) {
   // child runs this test afresh from its start, however many cases this
   // process has run before.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const recorded_session s = record_session();
+  const recorded_session &s = shared_session();
+  ASSERT_EQ(s.status, 0) << s.errors;
   const unsigned long level_start = level_start_frame(trace_of(s.dir));
   ASSERT_GT(level_start, 0u);
   // Unchanged, the demo replays to its end.

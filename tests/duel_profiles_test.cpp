@@ -134,17 +134,17 @@ class DuelProfiles : public ::testing::Test {
     set_odd_profiles();
   }
   // Writes slot n's file as a save of state s leaves it.
-  void write_slot(int n, const campaign_state &s) {
+  void write_slot(int n, const campaign_record &s) {
     write_file(dir + "/slot" + std::to_string(n) + ".dat", slot_bytes(s));
   }
   std::string dir;
 };
 
 // A new game at "Mittel", saved at once.
-constexpr campaign_state NEW_GAME = {0, 0, 10, 50, 2, 0, 0};
+constexpr campaign_record NEW_GAME = {0, 0, 10, 50, 2, 0, 0};
 // Level 2 won and the shield earned; 20 "Schusskraft" and 2 "Verteidigung"
 // bought: a strength above the editor's 32.
-constexpr campaign_state AFTER_LEVEL_2 = {1500, 2, 50, 70, 3, 1, 0};
+constexpr campaign_record AFTER_LEVEL_2 = {1500, 2, 50, 70, 3, 1, 0};
 
 }  // namespace
 

@@ -1,12 +1,6 @@
-// duel_tick: the laser charge and the shield energy filling once a second,
-// the running shield draining, and the timer running on a thread of its own
-// while the frame loop plays.
+// duel_tick: the laser charge and the shield energy filling once a second
+// and the running shield draining.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <vector>
 
 #include "duel.h"
 #include "duel_support.h"
@@ -95,45 +89,4 @@ TEST_F(DuelTimer, RoundStartInstallsTheTickOnceASecond) {
   sys_rest(1000);
   EXPECT_EQ(laser_charge[0], 1);
   sys_remove_int(duel_tick);
-}
-
-// The frame loop and the timer on two real threads, as in the window, with
-// the timer much faster than once a second so that they meet often. Under
-// ThreadSanitizer this shows whether every value they share is safe.
-TEST_F(DuelTimer, TickOnItsOwnThreadDuringPlay) {
-  start_round();
-  sys_remove_int(duel_tick);  // the thread below is the timer
-  std::atomic<bool> stop{false};
-  std::thread timer([&stop] {
-    while (!stop) {
-      duel_tick();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
-  // Both players hold their shield and laser keys and fire bolts while they
-  // move round the open arena; lasers destroy ships, which the frame loop
-  // brings back, so the shots go on.
-  const unsigned patterns[] = {CTL_RIGHT | CTL_Y | CTL_L | CTL_R,
-                               CTL_DOWN | CTL_A | CTL_DEL | CTL_1 | CTL_RSHIFT | CTL_2};
-  // The timer thread may be slow to get the processor on a loaded machine:
-  // play until twenty shots were fired, giving up only after ten seconds.
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int shots = 0;
-  for (int frame = 0; shots < 20 && std::chrono::steady_clock::now() < give_up; frame++) {
-    hold_and_poll(patterns[(frame / 40) % 2]);
-    int16_t before = laser_charge[0];
-    run_duel_frame_steps();
-    if (laser_charge[0] < before) shots++;
-    for (int p = 0; p < DUEL_PLAYERS; p++) {
-      ASSERT_GE(laser_charge[p], 0);
-      ASSERT_LE(laser_charge[p], DEVICE_FULL);
-      ASSERT_GE(shield_energy[p], 0);
-      ASSERT_LE(shield_energy[p], DEVICE_FULL);
-      duel.player[p].down = 0;
-    }
-    draw_duel_frame();
-  }
-  stop = true;
-  timer.join();
-  EXPECT_GT(shots, 0);
 }

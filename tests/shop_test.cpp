@@ -76,7 +76,7 @@ TEST_F(Shop, PointsBuyStepsOnTheRowUnderTheCursorAndEveryWayOutSaves) {
   for (const shop_case &c : cases) {
     SCOPED_TRACE(c.name);
     enter_new_dir();
-    const campaign_state start = {c.score, 2, c.firepower, c.defence, 3, 1, 0};
+    const campaign_record start = {c.score, 2, c.firepower, c.defence, 3, 1, 0};
     set_campaign(start);
     std::vector<unsigned> presses = c.presses;
     presses.insert(presses.end(), std::begin(LEAVE_FROM_ROW_1), std::end(LEAVE_FROM_ROW_1));
@@ -86,7 +86,7 @@ TEST_F(Shop, PointsBuyStepsOnTheRowUnderTheCursorAndEveryWayOutSaves) {
     play_pad(pad);
 
     EXPECT_EQ(run_shop(), 0);
-    campaign_state want = start;
+    campaign_record want = start;
     want.score = c.want_score;
     want.firepower = c.want_firepower;
     want.defence = c.want_defence;
@@ -98,7 +98,7 @@ TEST_F(Shop, PointsBuyStepsOnTheRowUnderTheCursorAndEveryWayOutSaves) {
 }
 
 TEST_F(Shop, EndeReachedByWrappingUpLeavesAtOnceAndSaves) {
-  const campaign_state start = {5000, 1, 10, 50, 1, 0, 0};
+  const campaign_record start = {5000, 1, 10, 50, 1, 0, 0};
   set_campaign(start);
   tap({CTL_UP, CTL_B});
   EXPECT_EQ(run_shop(), 0);
@@ -113,7 +113,7 @@ TEST_F(Shop, NewGameShowsNoScreenAndIsSaved) {
   for (int32_t new_level : {0, -3}) {
     SCOPED_TRACE(new_level);
     enter_new_dir();
-    const campaign_state start = {0, new_level, 10, 50, 2, 0, 0};
+    const campaign_record start = {0, new_level, 10, 50, 2, 0, 0};
     set_campaign(start);
     clear_to_color(back_buffer, MENU_BACKGROUND);
     const unsigned long frames = sys_frames_presented();
@@ -143,8 +143,8 @@ TEST_F(Shop, FailedSaveIsReportedAndTheGameKeepsItsState) {
     EXPECT_EQ(run_shop(), -1);
     const int32_t bought = c.level > 0 ? 1 : 0;
     EXPECT_EQ(current_campaign(),
-              (campaign_state{4000 - bought * SHOP_PRICE, c.level,
-                              static_cast<int16_t>(10 + 2 * bought), 50, 1, 0, 0}));
+              (campaign_record{4000 - bought * SHOP_PRICE, c.level,
+                               static_cast<int16_t>(10 + 2 * bought), 50, 1, 0, 0}));
     EXPECT_EQ(_textmode, -1);
     EXPECT_EQ(slot_entries(dir), std::set<std::string>{"slot3.dat"});
   }

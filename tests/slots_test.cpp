@@ -91,7 +91,7 @@ TEST_F(Slots, NewGameOnSlotTwoAtMittelIsSavedAtOnceAndReopensWithoutTheMenu) {
 
   EXPECT_EQ(read_file("slot2.dat"), NEW_MITTEL_RECORD);
   EXPECT_EQ(slot_entries(dir), std::set<std::string>{"slot2.dat"});
-  EXPECT_EQ(current_campaign(), (campaign_state{0, 0, 10, 50, 2, 0, 0}));
+  EXPECT_EQ(current_campaign(), (campaign_record{0, 0, 10, 50, 2, 0, 0}));
   EXPECT_EQ(_textmode, -1);
   // No shop screen: the last picture is still the difficulty menu.
   EXPECT_EQ(getpixel(back_buffer, PLAY_W - 1, PLAY_H - 1), MENU_BACKGROUND);
@@ -100,7 +100,7 @@ TEST_F(Slots, NewGameOnSlotTwoAtMittelIsSavedAtOnceAndReopensWithoutTheMenu) {
   unsigned long frames = sys_frames_presented();
   EXPECT_EQ(open_campaign_slot(), 0);
   EXPECT_EQ(sys_frames_presented(), frames) << "the new-game menu came up again";
-  EXPECT_EQ(current_campaign(), (campaign_state{0, 1, 10, 50, 2, 0, 0}));
+  EXPECT_EQ(current_campaign(), (campaign_record{0, 1, 10, 50, 2, 0, 0}));
   EXPECT_EQ(read_file("slot2.dat"), NEW_MITTEL_RECORD);
 
   // The same slot as a duel player: the Normal preset's values.
@@ -165,14 +165,14 @@ TEST_F(Slots, NewGameMenuDrawsTitleCentredAndTheCursorEntryHighlighted) {
 }
 
 TEST_F(Slots, SaveWritesTheLittleEndianRecordAndKeepsTheLevel) {
-  const campaign_state states[] = {
+  const campaign_record states[] = {
       {2000, 1, 12, 50, 1, 0, 0},
       {-1, 4, -2, 0x1234, 3, 1, 1},
       {0x12345678, 0, 32767, -32768, 2, 1, 0},
   };
   slot = 5;
   write_file("slot5.dat", std::string(40, 'x'));  // an older, longer file
-  for (const campaign_state &s : states) {
+  for (const campaign_record &s : states) {
     SCOPED_TRACE(testing::PrintToString(s));
     set_campaign(s);
     EXPECT_TRUE(save_campaign_slot());
@@ -293,7 +293,7 @@ TEST_F(Slots, DeletedSlotStartsANewGameWhenOpened) {
   unsigned long frames = sys_frames_presented();
   open_campaign_slot();
   EXPECT_GT(sys_frames_presented(), frames) << "no new-game menu";
-  EXPECT_EQ(current_campaign(), (campaign_state{0, 0, 10, 50, 1, 0, 0}));
+  EXPECT_EQ(current_campaign(), (campaign_record{0, 0, 10, 50, 1, 0, 0}));
 }
 
 TEST_F(Slots, LoadDuelProfileFillsOnlyItsRowOrNothing) {
@@ -336,7 +336,7 @@ TEST_F(Slots, ShortAndLongFilesReadTheWholeFieldsOfTheFirst18Bytes) {
   struct file_case {
     const char *name;
     std::string content;
-    campaign_state state;
+    campaign_record state;
   };
   const file_case cases[] = {
       {"empty", "", {0, 0, 0, 0, 0, 0, 0}},
@@ -375,7 +375,7 @@ TEST_F(Slots, SomethingOtherThanAFileIsAnEmptySlot) {
   slot = 1;
   tap({CTL_DOWN, CTL_DOWN, CTL_B});
   EXPECT_EQ(open_campaign_slot(), -1) << "the save of the new game failed";
-  EXPECT_EQ(current_campaign(), (campaign_state{0, 0, 10, 50, 3, 0, 0}));
+  EXPECT_EQ(current_campaign(), (campaign_record{0, 0, 10, 50, 3, 0, 0}));
   EXPECT_EQ(_textmode, -1);
   EXPECT_EQ(slot_entries(dir), (std::set<std::string>{"slot1.dat", "slot2.dat"}));
 }
@@ -404,13 +404,13 @@ TEST_F(Slots, RandomSlotFilesChangeOnlyTheRecordsFields) {
       return value;
     };
     auto narrow = [&field](size_t offset) { return static_cast<int16_t>(field(offset, 2)); };
-    const campaign_state model = {static_cast<int32_t>(field(0, 4)),
-                                  static_cast<int32_t>(field(4, 4)),
-                                  narrow(8),
-                                  narrow(10),
-                                  narrow(12),
-                                  narrow(14),
-                                  narrow(16)};
+    const campaign_record model = {static_cast<int32_t>(field(0, 4)),
+                                   static_cast<int32_t>(field(4, 4)),
+                                   narrow(8),
+                                   narrow(10),
+                                   narrow(12),
+                                   narrow(14),
+                                   narrow(16)};
 
     set_campaign(ODD_CAMPAIGN);
     set_odd_profiles();
@@ -452,7 +452,7 @@ bool is_link(const std::string &path) {
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-const campaign_state SAVED = {4200, 2, 12, 60, 2, 1, 0};  // what the old slot holds
+const campaign_record SAVED = {4200, 2, 12, 60, 2, 1, 0};  // what the old slot holds
 
 }  // namespace
 
@@ -505,7 +505,7 @@ TEST_F(Slots, SaveLeavesASlotThePlayerCannotReadOrWriteAsItIs) {
   ASSERT_EQ(chmod("slot3.dat", 0200), 0);
   tap({CTL_B});
   EXPECT_EQ(open_campaign_slot(), -1);
-  EXPECT_EQ(current_campaign(), (campaign_state{0, 0, 10, 50, 1, 0, 0}));
+  EXPECT_EQ(current_campaign(), (campaign_record{0, 0, 10, 50, 1, 0, 0}));
   EXPECT_EQ(mode_of("slot3.dat"), 0200u);
   ASSERT_EQ(chmod("slot3.dat", 0600), 0);
   EXPECT_EQ(read_file("slot3.dat"), slot_bytes(SAVED));
@@ -533,7 +533,7 @@ TEST_F(Slots, ASlotThatIsALinkIsSavedWhereItPointsAndStaysALink) {
     std::string link = *c.link ? c.link : dir + "/synced/my-save";
     ASSERT_EQ(symlink(link.c_str(), c.slot_file), 0);
     slot = n++;
-    campaign_state state = SAVED;
+    campaign_record state = SAVED;
     state.score = 100 * slot;
     set_campaign(state);
     ASSERT_TRUE(save_campaign_slot());

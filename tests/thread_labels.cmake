@@ -5,7 +5,6 @@ set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
                      Window.OnASmallDesktopWithAWindowManager
                      DuelTick.InTheWindowEveryTickRunsWithinAFrameOfItsDueTime
                      StartUp.AFailedStartChangesNoPlayerFile
-                     DuelTimer.TickOnItsOwnThreadDuringPlay
                      DemoWindow.ASessionReplaysFrameForFrameHeadlessAndInTheWindow
                      DemoWindow.SessionsEndedBySignalsLeaveTheirDemos
                      PROPERTIES LABELS threads)

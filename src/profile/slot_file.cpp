@@ -245,7 +245,7 @@ void sync_directory(const std::string &dir) {
 
 void encode_slot_record(const slot_record &record, unsigned char bytes[SLOT_RECORD_SIZE]) {
   put_field(bytes, SCORE_OFFSET, WIDE_FIELD, static_cast<uint32_t>(record.score));
-  put_field(bytes, RESUME_LEVEL_OFFSET, WIDE_FIELD, static_cast<uint32_t>(record.resume_level));
+  put_field(bytes, RESUME_LEVEL_OFFSET, WIDE_FIELD, static_cast<uint32_t>(record.level));
   put_field(bytes, FIREPOWER_OFFSET, NARROW_FIELD, static_cast<uint16_t>(record.firepower));
   put_field(bytes, DEFENCE_OFFSET, NARROW_FIELD, static_cast<uint16_t>(record.defence));
   put_field(bytes, DIFFICULTY_OFFSET, NARROW_FIELD, static_cast<uint16_t>(record.difficulty));
@@ -254,9 +254,9 @@ void encode_slot_record(const slot_record &record, unsigned char bytes[SLOT_RECO
 }
 
 slot_record decode_slot_record(const unsigned char *bytes, size_t length) {
-  slot_record record;
+  slot_record record{};
   record.score = get_wide(bytes, length, SCORE_OFFSET);
-  record.resume_level = get_wide(bytes, length, RESUME_LEVEL_OFFSET);
+  record.level = get_wide(bytes, length, RESUME_LEVEL_OFFSET);
   record.firepower = get_narrow(bytes, length, FIREPOWER_OFFSET);
   record.defence = get_narrow(bytes, length, DEFENCE_OFFSET);
   record.difficulty = get_narrow(bytes, length, DIFFICULTY_OFFSET);

@@ -6,18 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game_state.h"
 #include "profile.h"
 
-// One slot record, field by field as the file holds it.
-struct slot_record {
-  int32_t score;            // offset 0, 4 bytes
-  int32_t resume_level;     // offset 4, 4 bytes: the level play goes on at
-  int16_t firepower;        // offset 8, 2 bytes
-  int16_t defence;          // offset 10, 2 bytes
-  int16_t difficulty;       // offset 12, 2 bytes
-  int16_t shield_unlocked;  // offset 14, 2 bytes
-  int16_t laser_unlocked;   // offset 16, 2 bytes
-};
+// One slot record: the campaign state as the file holds it, its seven fields
+// in their order (score at offset 0 and level at 4, 4 bytes each; the five
+// upgrades and flags 2 bytes each from offset 8), except that `level` is the
+// resume level, the level play goes on at, and `slot` is not stored (0).
+using slot_record = campaign_record;
 
 // Encodes the record as its 18 little-endian bytes, whatever the host.
 void encode_slot_record(const slot_record &record, unsigned char bytes[SLOT_RECORD_SIZE]);

@@ -91,13 +91,8 @@ void remove_slot(int n) {
 int open_campaign_slot() {
   slot_record record;
   if (read_slot(slot, record)) {
-    score = record.score;
-    level = record.resume_level;
-    firepower = record.firepower;
-    defence = record.defence;
-    difficulty = record.difficulty;
-    shield_unlocked = record.shield_unlocked;
-    laser_unlocked = record.laser_unlocked;
+    record.slot = slot;
+    campaign_state = record;  // play goes on at the resume level
     return 0;
   }
   start_new_game(choose_difficulty());
@@ -106,14 +101,8 @@ int open_campaign_slot() {
 }
 
 bool save_campaign_slot() {
-  slot_record record;
-  record.score = score;
-  record.resume_level = resume_level_of(level);
-  record.firepower = firepower;
-  record.defence = defence;
-  record.difficulty = difficulty;
-  record.shield_unlocked = shield_unlocked;
-  record.laser_unlocked = laser_unlocked;
+  slot_record record = campaign_state;
+  record.level = resume_level_of(level);
   return write_slot(slot, record);
 }
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "datafile_check.h"
 #include "demo_file.h"
@@ -34,13 +33,12 @@ uint64_t current_step = 0;  // the step that runs, while in_step
 bool in_step = false;       // between demo_begin_step and the step's end
 
 // The timer callbacks by number, in the order the game first installed
-// them, and the numbers that ran during the current rest. Shared with the
-// firing thread under timers_lock.
+// them, and the numbers that ran during the current rest. Timer callbacks
+// run on the game thread, in its rests, so these need no lock.
 struct known_timer {
   timer_callback callback;
   bool installed;
 };
-std::mutex timers_lock;
 std::vector<known_timer> known_timers;
 std::vector<uint8_t> fired_numbers;
 
@@ -134,10 +132,7 @@ void record(const demo_record &r) {
 
 void record_timers_fired() {
   std::vector<uint8_t> numbers;
-  {
-    std::lock_guard<std::mutex> guard(timers_lock);
-    numbers.swap(fired_numbers);
-  }
+  numbers.swap(fired_numbers);
   for (size_t from = 0; from < numbers.size(); from += UINT8_MAX) {
     demo_record r;
     r.kind = demo_record_kind::timers;
@@ -360,7 +355,6 @@ void demo_rest_done() {
 }
 
 void demo_timer_installed(timer_callback callback) {
-  std::lock_guard<std::mutex> guard(timers_lock);
   int number = timer_number(callback);
   if (number >= 0) {
     known_timers[number].installed = true;
@@ -370,14 +364,12 @@ void demo_timer_installed(timer_callback callback) {
 }
 
 void demo_timer_removed(timer_callback callback) {
-  std::lock_guard<std::mutex> guard(timers_lock);
   int number = timer_number(callback);
   if (number >= 0) known_timers[number].installed = false;
 }
 
 void demo_timer_fired(timer_callback callback) {
   if (mode != demo_mode::recording) return;
-  std::lock_guard<std::mutex> guard(timers_lock);
   int number = timer_number(callback);
   if (number >= 0) fired_numbers.push_back(static_cast<uint8_t>(number));
 }

@@ -20,22 +20,6 @@ int32_t shot_x = 0;
 int32_t shot_y = 0;
 int player_down = 0;
 
-int16_t slot = 1;
-int32_t score = 0;
-int32_t level = 1;
-int16_t firepower = 0;
-int16_t defence = 0;
-int16_t difficulty = 0;
-int16_t shield_unlocked = 0;
-int16_t laser_unlocked = 0;
+campaign_record campaign_state = {0, 1, 0, 0, 0, 0, 0, 1};  // level 1, slot 1
 
-int16_t player_strength[2] = {0, 0};
-int16_t player_health[2] = {0, 0};
-int16_t player_shield[2] = {0, 0};
-int16_t player_laser[2] = {0, 0};
-int16_t player_slot[2] = {0, 0};
-
-std::atomic<int16_t> laser_charge[2] = {{0}, {0}};
-std::atomic<int16_t> laser_direction[2] = {{0}, {0}};
-std::atomic<int16_t> shield_active[2] = {{0}, {0}};
-std::atomic<int16_t> shield_energy[2] = {{0}, {0}};
+duel_record duel_state = {};

@@ -27,7 +27,7 @@ void require(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const slot_record record = decode_slot_record(data, size);
   require(record.score == static_cast<int32_t>(field(data, size, 0, 4)));
-  require(record.resume_level == static_cast<int32_t>(field(data, size, 4, 4)));
+  require(record.level == static_cast<int32_t>(field(data, size, 4, 4)));
   const int16_t narrow[] = {record.firepower, record.defence, record.difficulty,
                             record.shield_unlocked, record.laser_unlocked};
   for (size_t i = 0; i < sizeof narrow / sizeof narrow[0]; i++)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "script_builder.h"
+#include "test_support.h"
+#include "trace_reader.h"
 
 namespace {
 
@@ -34,6 +36,29 @@ std::string demo_session_script() {
   s.tap("L", SCREEN_STEP_MS);
   s.command("end");
   return script_to_main_menu() + s.text();
+}
+
+namespace {
+
+recorded_session record_session_in(const std::string &dir, const std::string &extra) {
+  recorded_session s;
+  s.dir = dir;
+  s.demo = dir + "/session.zdemo";
+  s.status = run_zelox(dir, demo_session_script(), "--record session.zdemo " + extra);
+  s.errors = read_file(dir + "/stderr.txt");
+  s.frames = frame_crcs(trace_of(dir));
+  return s;
+}
+
+}  // namespace
+
+recorded_session record_session(const std::string &extra) {
+  return record_session_in(make_game_dir(), extra);
+}
+
+const recorded_session &shared_session() {
+  static const recorded_session session = record_session_in(make_lasting_game_dir(), "");
+  return session;
 }
 
 int run_replay(const std::string &dir, const std::string &demo, const std::string &extra,

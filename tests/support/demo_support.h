@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A headless script from a fresh start: a new campaign in slot 1 ("Leicht")
 // with a few seconds of level 1 flown and fired, left with R; a "Techno"
@@ -10,6 +11,21 @@
 // until both lasers have fired, abandoned; then the campaign again from
 // the saved slot, left with L; then the end.
 std::string demo_session_script();
+
+// The session of demo_session_script, played by the binary with --record.
+struct recorded_session {
+  std::string dir;                  // where it was played, with its trace
+  std::string demo;                 // its demo's path
+  std::vector<std::string> frames;  // its frame CRCs
+  int status;                       // the binary's exit status, 0 when it worked
+  std::string errors;               // what it wrote to stderr
+};
+// Records the session in a scratch directory of the case, with extra
+// arguments for the binary.
+recorded_session record_session(const std::string &extra);
+// The session with no extra arguments, recorded once for the whole process
+// in a lasting directory. Cases read it and leave its directory as it is.
+const recorded_session &shared_session();
 
 // Runs `zelox --headless --replay demo` in dir with --trace trace.txt and
 // extra arguments, env put before the command; stderr goes to

@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <ostream>
 #include <set>
@@ -14,45 +15,34 @@
 #include "game_state.h"
 #include "profile.h"
 
-// The campaign state that a slot record holds.
-struct campaign_state {
-  int32_t score;
-  int32_t level;
-  int16_t firepower;
-  int16_t defence;
-  int16_t difficulty;
-  int16_t shield_unlocked;
-  int16_t laser_unlocked;
+// Campaign states compare whole, all eight fields: the states the tests
+// write leave `slot` 0, as a slot's own record does.
+inline bool operator==(const campaign_record &a, const campaign_record &b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;  // no padding: game_state.h
+}
 
-  bool operator==(const campaign_state &o) const {
-    return score == o.score && level == o.level && firepower == o.firepower &&
-           defence == o.defence && difficulty == o.difficulty &&
-           shield_unlocked == o.shield_unlocked && laser_unlocked == o.laser_unlocked;
-  }
-};
-
-inline std::ostream &operator<<(std::ostream &out, const campaign_state &s) {
+inline std::ostream &operator<<(std::ostream &out, const campaign_record &s) {
   return out << "{score " << s.score << ", level " << s.level << ", firepower " << s.firepower
              << ", defence " << s.defence << ", difficulty " << s.difficulty << ", shield "
-             << s.shield_unlocked << ", laser " << s.laser_unlocked << "}";
+             << s.shield_unlocked << ", laser " << s.laser_unlocked << ", slot " << s.slot << "}";
 }
 
-inline campaign_state current_campaign() {
-  return {score, level, firepower, defence, difficulty, shield_unlocked, laser_unlocked};
+// The campaign state without the slot it belongs to.
+inline campaign_record current_campaign() {
+  campaign_record held = campaign_state;
+  held.slot = 0;
+  return held;
 }
 
-inline void set_campaign(const campaign_state &s) {
-  score = s.score;
-  level = s.level;
-  firepower = s.firepower;
-  defence = s.defence;
-  difficulty = s.difficulty;
-  shield_unlocked = s.shield_unlocked;
-  laser_unlocked = s.laser_unlocked;
+// Sets the campaign state to s and keeps the current slot.
+inline void set_campaign(const campaign_record &s) {
+  int16_t current = slot;
+  campaign_state = s;
+  slot = current;
 }
 
 // A state no slot operation produces by itself.
-constexpr campaign_state ODD_CAMPAIGN = {-77, 9, 333, 444, 7, 5, 6};
+constexpr campaign_record ODD_CAMPAIGN = {-77, 9, 333, 444, 7, 5, 6};
 
 // Bytes from a list of byte values.
 inline std::string bytes_of(std::initializer_list<int> values) {
@@ -63,7 +53,7 @@ inline std::string bytes_of(std::initializer_list<int> values) {
 
 // The 18 bytes a save of state s must leave: little-endian, resume level
 // level + 1.
-inline std::string slot_bytes(const campaign_state &s) {
+inline std::string slot_bytes(const campaign_record &s) {
   std::string out;
   auto put = [&out](uint32_t value, int size) {
     for (int i = 0; i < size; i++) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -77,7 +67,7 @@ inline std::string slot_bytes(const campaign_state &s) {
 
 // The campaign state a slot file's bytes store; its level is the resume
 // level. All fields are -1 when the bytes are not a whole record.
-inline campaign_state stored_campaign(const std::string &bytes) {
+inline campaign_record stored_campaign(const std::string &bytes) {
   if (bytes.size() != SLOT_RECORD_SIZE) return {-1, -1, -1, -1, -1, -1, -1};
   auto field = [&bytes](int at, int size) {
     uint32_t v = 0;
