@@ -3,6 +3,7 @@
 set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
                      Window.SignalsEndTheGameCleanly
                      Window.OnASmallDesktopWithAWindowManager
+                     Window.FollowsEverySizeTheDesktopGivesIt
                      DuelTimer.TickOnItsOwnThreadDuringPlay
                      DemoWindow.ASessionReplaysFrameForFrameHeadlessAndInTheWindow
                      DemoWindow.SessionsEndedBySignalsLeaveTheirDemos
