@@ -55,7 +55,7 @@ TEST(WindowPicture, ShowsEveryPaletteColourInFullAtEveryDepth) {
       SCOPED_TRACE("depth " + std::to_string(c.depth) + ", scale " + std::to_string(factor));
       window_colours colours;
       make_window_colours(pal, c.depth, colours);
-      BITMAP *frame = create_bitmap_ex(c.depth, SIDE * factor, SIDE * factor);
+      BITMAP *frame = create_frame(c.depth, SIDE, SIDE, factor);
       ASSERT_NE(frame, nullptr);
       convert_picture(picture, colours, frame);
       int wrong = 0;

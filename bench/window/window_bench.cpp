@@ -75,8 +75,7 @@ struct test_window {
     window = screen;
     layout = fit_picture(w, h, PICTURE_W, PICTURE_H);
     if (frame) destroy_bitmap(frame);
-    frame = create_bitmap_ex(bitmap_color_depth(window), PICTURE_W * layout.factor,
-                             PICTURE_H * layout.factor);
+    frame = create_frame(bitmap_color_depth(window), PICTURE_W, PICTURE_H, layout.factor);
     if (!picture) picture = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     for (int y = 0; y < PICTURE_H; y++)
       for (int x = 0; x < PICTURE_W; x++) picture->line[y][x] = static_cast<unsigned char>(x ^ y);

@@ -273,11 +273,10 @@ class window_backend : public platform_backend {
     platform_check_quit();
     if (switch_requested.exchange(false)) switch_fullscreen();
     bool start_pressed = gamepad_start_pressed();
-    // X reports the focus lost also while the window manager changes the
-    // window (full screen, a resize); the game pauses only when the focus
-    // went to another window.
+    // X reports the focus lost also while the window manager maps or
+    // changes the window; the game pauses only when the player went away.
     bool focus_gone = focus_lost.exchange(false) &&
-                      clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS && x11_focus_elsewhere();
+                      clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS && x11_player_away();
     if (pause_presses.exchange(0) > 0 || start_pressed || focus_gone) pause_game();
   }
 
@@ -369,6 +368,9 @@ class window_backend : public platform_backend {
     }
     window_ = screen;
     screen = game_screen_;
+    // Allegro maps its window anew: the focus it loses meanwhile is not the
+    // player's doing.
+    switched_ns_ = clock_ns();
     x11_attach(window_, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
     // The new screen has nothing drawn yet, and at 8 bits Allegro's palette.
     palette_pending_ = true;
@@ -409,8 +411,8 @@ class window_backend : public platform_backend {
     if (!frame_ || layout.factor != layout_.factor ||
         bitmap_color_depth(frame_) != bitmap_color_depth(window_)) {
       if (frame_) destroy_bitmap(frame_);
-      frame_ = create_bitmap_ex(bitmap_color_depth(window_), SCREEN_W_PIXELS * layout.factor,
-                                SCREEN_H_PIXELS * layout.factor);
+      frame_ = create_frame(bitmap_color_depth(window_), SCREEN_W_PIXELS, SCREEN_H_PIXELS,
+                            layout.factor);
       if (!frame_) {
         std::fprintf(stderr, "zelox: no memory for the window's picture\n");
         platform_quit(GAME_FAILED);

@@ -108,16 +108,17 @@ void make_window_colours(const RGB *pal, int depth, window_colours &colours) {
                                                                  widen(pal[i].g), widen(pal[i].b)));
 }
 
+BITMAP *create_frame(int depth, int width, int height, int factor) {
+  BITMAP *frame = create_bitmap_ex(depth, width * factor, height * factor);
+  if (!frame) return nullptr;
+  for (int y = 0; y < frame->h; y++) frame->line[y] = frame->line[y - y % factor];
+  return frame;
+}
+
 void convert_picture(BITMAP *picture, const window_colours &colours, BITMAP *frame) {
   const int factor = frame->w / picture->w;
-  const size_t row_bytes =
-      static_cast<size_t>(frame->w) * static_cast<size_t>(bytes_per_pixel(colours.depth));
-  for (int y = 0; y < picture->h; y++) {
-    unsigned char *first = frame->line[y * factor];
-    convert_first_row(picture->line[y], first, picture->w, factor, colours);
-    for (int copy = 1; copy < factor; copy++)
-      std::memcpy(frame->line[y * factor + copy], first, row_bytes);
-  }
+  for (int y = 0; y < picture->h; y++)
+    convert_first_row(picture->line[y], frame->line[y * factor], picture->w, factor, colours);
 }
 
 void scale_picture(BITMAP *from, BITMAP *to, int factor, int left, int top) {

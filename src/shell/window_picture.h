@@ -30,9 +30,13 @@ struct window_colours {
 };
 void make_window_colours(const RGB *pal, int depth, window_colours &colours);
 
-// Converts the 8-bit `picture` into `frame` (a bitmap of colours.depth,
-// a whole multiple of the picture's size) with every pixel a
-// factor-by-factor square.
+// A memory bitmap of colour depth `depth` for a picture of width x height
+// scaled by `factor`, whose every `factor` rows in a row are one row in
+// memory: a picture is converted into it at a factor-th of the work, and a
+// blit from it writes the whole scaled picture. Freed with destroy_bitmap.
+BITMAP *create_frame(int depth, int width, int height, int factor);
+// Converts the 8-bit `picture` into `frame` (from create_frame, for the
+// picture's size) with every pixel a factor-by-factor square.
 void convert_picture(BITMAP *picture, const window_colours &colours, BITMAP *frame);
 
 // Copies the 8-bit picture `from` into `to` with every pixel made a

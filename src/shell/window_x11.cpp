@@ -322,8 +322,11 @@ void x11_resize(int width, int height) {
   XFlush(x.display);
 }
 
-bool x11_focus_elsewhere() {
+bool x11_player_away() {
   if (!x.display || !x.managed) return false;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x.display, x.managed, &attributes) && attributes.map_state != IsViewable)
+    return true;
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(x.display, &focus, &revert);

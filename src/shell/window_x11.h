@@ -50,10 +50,12 @@ struct x11_size_states {
 x11_size_states x11_states();
 void x11_restore(const x11_size_states &states, int width, int height, int before_width,
                  int before_height);
-// True when the keyboard focus lies with another window, so that a report
-// of lost focus (which X also sends when the focus only moves inside the
-// window, or for a moment during a grab) really means the player went away.
-bool x11_focus_elsewhere();
+// True when the window is not shown (minimised) or the keyboard focus lies
+// with another window, so that a report of lost focus (which X also sends
+// when the focus only moves inside the window, for a moment during a grab,
+// or while the window manager maps the window) really means the player
+// went away.
+bool x11_player_away();
 // Shows `frame` (a memory bitmap of the window's colour depth) in the
 // window with its top-left corner at (left, top): one blit under Allegro's
 // screen lock, which Allegro sends to the X server in one request, and a
