@@ -5,6 +5,7 @@ set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
                      Window.OnASmallDesktopWithAWindowManager
                      DuelTick.InTheWindowEveryTickRunsWithinAFrameOfItsDueTime
                      StartUp.AFailedStartChangesNoPlayerFile
+                     Window.FollowsEverySizeTheDesktopGivesIt
                      DemoWindow.ASessionReplaysFrameForFrameHeadlessAndInTheWindow
                      DemoWindow.SessionsEndedBySignalsLeaveTheirDemos
                      PROPERTIES LABELS threads)

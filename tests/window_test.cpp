@@ -11,6 +11,8 @@
 // - On a small desktop with a window manager: the scale that fits, a scale
 //   that does not fit lowered, the pause on lost focus and on minimising,
 //   full screen and its switch.
+// - Every size the window manager or the player gives the window: the
+//   picture at the largest whole scale that fits, centred on black.
 // - Without an X server: a message that says what to do.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -339,6 +342,69 @@ TEST(Window, OnASmallDesktopWithAWindowManager) {
   EXPECT_TRUE(fullscreen.wait_for(frames_past(frames))) << "the game runs on after switching";
   fullscreen.close();
   EXPECT_EQ(fullscreen.wait_exit(), 0);
+}
+
+// Whatever size the window manager or the player gives the window (the
+// window manager's full screen, as `wmctrl -b add,fullscreen` asks for it,
+// a resize, maximised), the picture stands at the largest whole scale that
+// fits, centred on black; F11 leaves the window manager's full screen.
+TEST(Window, FollowsEverySizeTheDesktopGivesIt) {
+  x_server x(SMALL_W, SMALL_H, true);
+  ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
+  window_game game(x, make_game_dir(), {});
+  ASSERT_NE(game.window(), 0u);
+  // The focus with the game, wherever the window manager put it at its
+  // start: a game that lost it pauses.
+  game.activate();
+  ASSERT_TRUE(game.tap_until("Tab", in_main_menu));
+  EXPECT_EQ(game.facts().net_wm_pid, game.pid()) << "the game's process in _NET_WM_PID";
+  // The main menu as the window first shows it, the same in two grabs.
+  std::string menu;
+  ASSERT_TRUE(game.wait_for_picture([&](const std::string &rgb, const window_facts &f) {
+    const std::string before = menu;
+    menu = picture_in_grab(rgb, f.width, SMALL_SCALE, 0, 0);
+    return !menu.empty() && menu == before;
+  }));
+
+  constexpr int CENTRED = -1;  // top: centred in whatever height the window got
+  struct desktop_step {
+    const char *what;
+    std::function<void()> act;
+    int width, height;  // the window's size then (height 0: the window manager's choice)
+    int factor, left, top;
+  };
+  const desktop_step steps[] = {
+      {"the window manager's full screen",
+       [&] { game.ask_window_manager(true, "_NET_WM_STATE_FULLSCREEN"); }, SMALL_W, SMALL_H, 3, 160,
+       0},
+      {"F11 back to the window", [&] { game.tap("F11"); }, SCREEN_W_PIXELS * SMALL_SCALE,
+       SCREEN_H_PIXELS * SMALL_SCALE, SMALL_SCALE, 0, 0},
+      {"a resize", [&] { game.resize(1000, 600); }, 1000, 600, 2, 180, 60},
+      {"maximised",
+       [&] {
+         game.ask_window_manager(true, "_NET_WM_STATE_MAXIMIZED_VERT",
+                                 "_NET_WM_STATE_MAXIMIZED_HORZ");
+       },
+       SMALL_W, 0, 2, 320, CENTRED},
+  };
+  for (const desktop_step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    if (step.height)
+      EXPECT_TRUE(game.wait_for_size(step.width, step.height));
+    else
+      EXPECT_TRUE(
+          game.wait_for([&](const trace_events &) { return game.facts().width == step.width; }));
+    EXPECT_TRUE(game.wait_for_picture([&](const std::string &rgb, const window_facts &f) {
+      const int top =
+          step.top == CENTRED ? (f.height - SCREEN_H_PIXELS * step.factor) / 2 : step.top;
+      return picture_in_grab(rgb, f.width, step.factor, step.left, top) == menu &&
+             black_around(rgb, f.width, step.factor, step.left, top);
+    })) << "the menu at scale "
+        << step.factor << ", centred on black";
+  }
+  game.close();
+  EXPECT_EQ(game.wait_exit(), 0);
 }
 
 // Without an X server the game says why and what to do, and ends with 1.

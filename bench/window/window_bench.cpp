@@ -1,9 +1,8 @@
 // The real window's costs and pace, under an X server (Xvfb in CI):
 //
-// - BM_WindowPicture: one window update (scaled picture, palette
-//   conversion, one request to the X server) at scales 1 to 4 and full
-//   screen on 1920x1080, with the project's scaler, and with Allegro's
-//   stretch_blit into the window as the game did before, for comparison.
+// - BM_WindowPicture: one window update (the picture converted to the
+//   desktop's colour depth and scaled, one blit, one request to the X
+//   server) at scales 1 to 4 and full screen on 1920x1080.
 // - BM_WindowLevelPace: the campaign's pace in the real window, held for 10
 //   seconds of a level, at a set pace, alone and beside two busy processes;
 //   also the game's share of a core then.
@@ -58,10 +57,11 @@ void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 // ---- One window update, in this process ----------------------------------------------
 
-// Allegro in a window of the scale's size (or the desktop's), once per run.
+// Allegro in a window of the scale's size (or the desktop's) at the
+// desktop's colour depth, as the game opens it, once per run.
 struct test_window {
-  BITMAP *window = nullptr, *picture = nullptr;
-  int factor = 1, left = 0, top = 0;
+  BITMAP *window = nullptr, *picture = nullptr, *frame = nullptr;
+  window_layout layout;
 
   bool open(int scale) {
     if (window) {
@@ -70,18 +70,18 @@ struct test_window {
     } else if (allegro_init() != 0) {
       return false;
     }
-    set_color_depth(8);
+    set_color_depth(desktop_color_depth());
     const int w = scale == FULL_SCREEN ? DESKTOP_W : PICTURE_W * scale;
     const int h = scale == FULL_SCREEN ? DESKTOP_H : PICTURE_H * scale;
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0) return false;
     window = screen;
-    factor = std::min(w / PICTURE_W, h / PICTURE_H);
-    left = (w - PICTURE_W * factor) / 2;
-    top = (h - PICTURE_H * factor) / 2;
-    if (!picture) picture = create_bitmap(PICTURE_W, PICTURE_H);
+    layout = fit_picture(w, h, PICTURE_W, PICTURE_H);
+    if (frame) destroy_bitmap(frame);
+    frame = create_frame(bitmap_color_depth(window), PICTURE_W, PICTURE_H, layout.factor);
+    if (!picture) picture = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     for (int y = 0; y < PICTURE_H; y++)
       for (int x = 0; x < PICTURE_W; x++) picture->line[y][x] = static_cast<unsigned char>(x ^ y);
-    return true;
+    return frame != nullptr;
   }
 };
 
@@ -89,32 +89,29 @@ test_window bench_window;
 
 void BM_WindowPicture(benchmark::State &state) {
   const int scale = static_cast<int>(state.range(0));
-  const bool own_scaler = state.range(1) != 0;
   if (!std::getenv("DISPLAY") || !bench_window.open(scale)) {
     state.SkipWithError("no X display");
     return;
   }
   test_window &w = bench_window;
   Display *display = XOpenDisplay(nullptr);
+  window_colours colours;
+  make_window_colours(default_palette, bitmap_color_depth(w.window), colours);
   unsigned char shade = 0;
   for (auto _ : state) {
     w.picture->line[PICTURE_H / 2][PICTURE_W / 2] = ++shade;  // a changed frame
-    if (own_scaler) {
-      if (!x11_show_picture(w.picture, default_palette, w.factor, w.left, w.top))
-        state.SkipWithError("the display is not 32-bit true colour");
-    } else {
-      stretch_blit(w.picture, w.window, 0, 0, PICTURE_W, PICTURE_H, w.left, w.top,
-                   PICTURE_W * w.factor, PICTURE_H * w.factor);
-    }
+    convert_picture(w.picture, colours, w.frame);
+    x11_show_frame(w.frame, w.window, w.layout.left, w.layout.top);
     XSync(display, False);  // the X server has the picture
   }
   XCloseDisplay(display);
-  state.SetLabel(std::string(own_scaler ? "own scaler" : "stretch_blit") +
+  state.SetLabel(std::to_string(bitmap_color_depth(w.window)) + "-bit" +
                  (scale == FULL_SCREEN ? ", full screen" : ""));
 }
 BENCHMARK(BM_WindowPicture)
     ->Setup(reset_run)
-    ->ArgsProduct({{1, 2, 3, 4, FULL_SCREEN}, {1, 0}})
+    ->DenseRange(1, 4)
+    ->Arg(FULL_SCREEN)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

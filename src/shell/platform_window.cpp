@@ -2,19 +2,28 @@
 //
 // The game draws on a 320x240 8-bit memory bitmap that stands in for
 // `screen`, exactly as on the console. The game thread itself brings the
-// window up to date, at most once per display frame: it scales the screen
-// into the window's pixels with the project's own scaler and hands them to
-// the X server in one request, so that no frame is ever shown torn. A frame
-// presented sooner than the display can show it is shown at the next display
-// frame, during the game's next rest, unless a newer one replaced it; a
-// screen that did not change is not sent again. The window converts the
-// palette's colours itself at their full precision (window_x11.cpp).
+// window up to date, at most once per display frame: it converts the
+// screen into the window's colour depth, in the palette's colours at their
+// full precision, scaled by the largest whole factor that fits the window
+// (window_picture.cpp), and blits that to Allegro's screen, which sends it
+// to the X server in one request, so that no frame is ever shown torn
+// (window_x11.cpp). A frame presented sooner than the display can show it
+// is shown at the next display frame, during the game's next rest, unless a
+// newer one replaced it; a screen that did not change is not sent again.
+//
+// The window follows the desktop: whatever size the window manager or the
+// player gives it (full screen, maximised, resized), the picture stands at
+// the largest whole scale that fits, centred on black. Allegro's screen is
+// the size of the first window, and the desktop's once a window outgrew it;
+// a smaller window shows its top-left part.
 //
 // Which thread touches what of Allegro:
 // - The game thread: everything the game calls (drawing, palettes, sounds,
-//   the joystick, the graphics mode), the window's pixels under Allegro's X
-//   lock, the pause, and the game's timer callbacks (the duel's charging),
-//   which it runs in its rests when they are due.
+//   the joystick, the graphics mode), the window's pixels under Allegro's
+//   screen lock (acquire_bitmap), its own X connection for the window's
+//   size and full screen (window_x11.cpp), the pause, and the game's timer
+//   callbacks (the duel's charging), which it runs in its rests when they
+//   are due.
 // - Allegro's X event thread: `key` (its keyboard driver), redraws of the
 //   window from Allegro's own copy, and the callbacks below for keys, the
 //   close button and the focus, which only set atomic flags.
@@ -54,9 +63,13 @@ constexpr uint64_t SWITCH_FOCUS_GRACE_NS = ms_to_ns(1000);
 // asked: a window is made no larger than the work area less this.
 constexpr int TITLE_BAR_ALLOWANCE = 40;
 constexpr int GAMEPAD_START_BUTTON = 7;  // "Start" on common pads (Linux's numbering)
-constexpr int BORDER_COLOUR = 0;         // the game's black, around a full-screen picture
-constexpr int SCANCODE_MASK = 0x7f;      // keyboard_lowlevel_callback: the key
-constexpr int RELEASE_FLAG = 0x80;       // keyboard_lowlevel_callback: let go
+// Black around the picture: 0 at every colour depth (at 8 bits palette
+// entry 0, the game's black).
+constexpr int BORDER_COLOUR = 0;
+constexpr int FALLBACK_DEPTH = 32;   // the window's depth when the desktop does not say
+constexpr int PALETTE_DEPTH = 8;     // a window of palette entries (an 8-bit desktop)
+constexpr int SCANCODE_MASK = 0x7f;  // keyboard_lowlevel_callback: the key
+constexpr int RELEASE_FLAG = 0x80;   // keyboard_lowlevel_callback: let go
 
 // Requests from Allegro's threads to the game thread.
 std::atomic<bool> close_requested{false};   // the window's close button
@@ -136,9 +149,8 @@ class window_backend : public platform_backend {
     if (!game_screen_ || !shown_ || !marked_) return false;
     clear_bitmap(game_screen_);
     std::memcpy(palette_, default_palette, sizeof palette_);
-    fullscreen_ = options.fullscreen;
-    if (!open_window(fullscreen_)) return false;
-    screen = game_screen_;
+    if (!open_window(options.fullscreen)) return false;
+    upload_picture();
     return true;
   }
 
@@ -205,12 +217,14 @@ class window_backend : public platform_backend {
     exited_ = true;
     keyboard_lowlevel_callback = nullptr;
     if (window_) {
+      x11_detach();
       screen = window_;  // Allegro closes its own screen
       window_ = nullptr;
       destroy_bitmap(game_screen_);
       destroy_bitmap(shown_);
       destroy_bitmap(marked_);
-      game_screen_ = shown_ = marked_ = nullptr;
+      if (frame_) destroy_bitmap(frame_);
+      game_screen_ = shown_ = marked_ = frame_ = nullptr;
     }
     ::allegro_exit();
   }
@@ -237,10 +251,12 @@ class window_backend : public platform_backend {
     platform_check_quit();
     if (switch_requested.exchange(false)) switch_fullscreen();
     bool start_pressed = gamepad_start_pressed();
-    // A focus that is back by the time the game thread looks (the window
-    // manager's passing shuffle as a window appears) pauses nothing.
+    // X reports the focus lost also while the window manager maps or
+    // changes the window, and a focus that is back by the time the game
+    // thread looks pauses nothing: the game pauses only when the player
+    // went away.
     bool focus_gone = focus_lost.exchange(false) && !has_focus &&
-                      clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS;
+                      clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS && x11_player_away();
     if (pause_presses.exchange(0) > 0 || start_pressed || focus_gone) pause_game();
   }
 
@@ -262,6 +278,7 @@ class window_backend : public platform_backend {
   void refresh_window(uint64_t now) {
     next_check_ns_ = now + DISPLAY_FRAME_NS;
     frame_pending_ = false;
+    follow_window();
     if (!palette_pending_ && shown_valid_ && screen_as_shown()) return;
     upload_picture();
     next_upload_ns_ = now + DISPLAY_FRAME_NS;
@@ -274,35 +291,27 @@ class window_backend : public platform_backend {
     shown_valid_ = true;
   }
 
-  // A 320x240 picture in the window, converted by the window itself where
-  // the display allows, else by Allegro (whose new palette then makes it
-  // convert and send the whole window once).
+  // A 320x240 picture in the window, in the window's colours and scale.
   void show_picture(BITMAP *picture) {
-    if (!x11_show_picture(picture, palette_, factor_, left_, top_)) {
-      x11_lock();
-      scale_picture(picture, window_, factor_, left_, top_);
-      if (palette_pending_)
+    if (palette_pending_) {
+      make_window_colours(palette_, bitmap_color_depth(window_), colours_);
+      if (colours_.depth == PALETTE_DEPTH)
         set_palette_range(palette_, 0, PAL_SIZE - 1, FALSE);  // no wait for a retrace
-      else
-        x11_upload(left_, top_, SCREEN_W_PIXELS * factor_, SCREEN_H_PIXELS * factor_);
-      x11_unlock();
     }
+    convert_picture(picture, colours_, frame_);
+    x11_show_frame(frame_, window_, layout_.left, layout_.top);
     palette_pending_ = false;
   }
 
   // ---- Window and full screen -----------------------------------------------------------
-
-  // The largest whole factor at which the picture fits width x height.
-  static int fitting_factor(int width, int height) {
-    return std::max(1, std::min(width / SCREEN_W_PIXELS, height / SCREEN_H_PIXELS));
-  }
 
   // The factor of a window: the player's scale, lowered when it does not fit
   // the desktop's work area with the window's frame, else the largest that fits.
   int window_factor() {
     int work_w = 0, work_h = 0;
     if (!x11_work_area(work_w, work_h)) return options.scale ? options.scale : MIN_SCALE;
-    int fits = fitting_factor(work_w, work_h - TITLE_BAR_ALLOWANCE);
+    const int fits =
+        fit_picture(work_w, work_h - TITLE_BAR_ALLOWANCE, SCREEN_W_PIXELS, SCREEN_H_PIXELS).factor;
     if (!options.scale) return fits;
     if (options.scale > fits && !scale_warned_) {
       std::fprintf(stderr, "zelox: scale %d does not fit the desktop's %dx%d; using %d\n",
@@ -312,48 +321,109 @@ class window_backend : public platform_backend {
     return std::min(options.scale, fits);
   }
 
-  // Opens the window, or the full screen with the picture centred on black.
+  // Opens the window, or the full screen.
   bool open_window(bool full) {
     int width = 0, height = 0;
     if (full && get_desktop_resolution(&width, &height) == 0) {
-      factor_ = fitting_factor(width, height);
-    } else {
-      full = false;
-      factor_ = window_factor();
-      width = SCREEN_W_PIXELS * factor_;
-      height = SCREEN_H_PIXELS * factor_;
+      if (!set_mode(width, height)) return false;
+      x11_request_fullscreen(true, width, height);
+      return true;
     }
-    if (window_) screen = window_;  // Allegro closes the window it made
-    set_color_depth(8);
-    if (::set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) != 0) {
+    const int factor = window_factor();
+    return set_mode(SCREEN_W_PIXELS * factor, SCREEN_H_PIXELS * factor);
+  }
+
+  // Allegro's screen of width x height at the desktop's colour depth, in
+  // the window (the same window each time), cleared to black.
+  bool set_mode(int width, int height) {
+    if (window_) screen = window_;  // Allegro closes the screen it made
+    const int desktop_depth = desktop_color_depth();
+    set_color_depth(desktop_depth ? desktop_depth : FALLBACK_DEPTH);
+    const bool opened = ::set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) == 0;
+    // The game's bitmaps, those it makes and those it loads, stay 8-bit.
+    set_color_depth(PALETTE_DEPTH);
+    if (!opened) {
       window_ = nullptr;
       return false;
     }
     window_ = screen;
     screen = game_screen_;
-    left_ = (window_->w - SCREEN_W_PIXELS * factor_) / 2;
-    top_ = (window_->h - SCREEN_H_PIXELS * factor_) / 2;
-    x11_lock();
-    clear_to_color(window_, BORDER_COLOUR);
-    x11_unlock();
-    if (full) x11_request_fullscreen();
-    x11_set_net_icon();
-    // The new window has Allegro's default palette and nothing drawn yet.
+    // Allegro maps its window anew: the focus it loses meanwhile is not the
+    // player's doing.
+    switched_ns_ = clock_ns();
+    x11_attach(window_, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    // The new screen has nothing drawn yet, and at 8 bits Allegro's palette.
     palette_pending_ = true;
-    shown_valid_ = false;
-    upload_picture();
+    window_w_ = window_h_ = 0;
+    follow_window();
     return true;
   }
 
-  // Alt+Enter or F11: between the window and full screen. When the other
-  // mode cannot be had, the old one comes back.
+  // Lays the picture out anew when the window's size changed. A window
+  // larger than Allegro's screen gets a screen of the desktop's size (or
+  // larger), and its states or the size it was given back.
+  void follow_window() {
+    int width = 0, height = 0;
+    x11_window_size(width, height);
+    if (width == window_w_ && height == window_h_) return;
+    if (width > window_->w || height > window_->h) {
+      int desktop_w = 0, desktop_h = 0;
+      get_desktop_resolution(&desktop_w, &desktop_h);
+      const x11_size_states states = x11_states();
+      const int before_w = window_w_, before_h = window_h_;
+      if (!set_mode(std::max(width, desktop_w), std::max(height, desktop_h))) {
+        std::fprintf(stderr, "zelox: the window was lost growing to %dx%d\n", width, height);
+        platform_quit(GAME_FAILED);
+      }
+      x11_restore(states, width, height, before_w, before_h);
+    }
+    window_w_ = width;
+    window_h_ = height;
+    lay_out();
+  }
+
+  // The picture at the largest whole scale that fits the part of the window
+  // that Allegro's screen covers, centred on black.
+  void lay_out() {
+    const window_layout layout =
+        fit_picture(std::min(window_w_, window_->w), std::min(window_h_, window_->h),
+                    SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+    if (!frame_ || layout.factor != layout_.factor ||
+        bitmap_color_depth(frame_) != bitmap_color_depth(window_)) {
+      if (frame_) destroy_bitmap(frame_);
+      frame_ = create_frame(bitmap_color_depth(window_), SCREEN_W_PIXELS, SCREEN_H_PIXELS,
+                            layout.factor);
+      if (!frame_) {
+        std::fprintf(stderr, "zelox: no memory for the window's picture\n");
+        platform_quit(GAME_FAILED);
+      }
+    }
+    layout_ = layout;
+    layouts_++;
+    acquire_bitmap(window_);
+    clear_to_color(window_, BORDER_COLOUR);
+    release_bitmap(window_);
+    shown_valid_ = false;
+  }
+
+  // Alt+Enter or F11: between the window and full screen, whichever the
+  // window is now (the window manager may have made it full screen). Full
+  // screen needs Allegro's screen as large as the desktop; back in a window
+  // the window takes the player's scale again.
   void switch_fullscreen() {
     switched_ns_ = clock_ns();
-    if (open_window(!fullscreen_)) {
-      fullscreen_ = !fullscreen_;
-    } else if (!open_window(fullscreen_)) {
-      std::fprintf(stderr, "zelox: the window was lost switching to full screen\n");
-      platform_quit(GAME_FAILED);
+    int desktop_w = 0, desktop_h = 0;
+    get_desktop_resolution(&desktop_w, &desktop_h);
+    if (x11_fullscreen()) {
+      x11_request_fullscreen(false, desktop_w, desktop_h);
+      const int factor = window_factor();
+      x11_resize(SCREEN_W_PIXELS * factor, SCREEN_H_PIXELS * factor);
+    } else {
+      if ((window_->w < desktop_w || window_->h < desktop_h) && !set_mode(desktop_w, desktop_h)) {
+        std::fprintf(stderr, "zelox: the window was lost switching to full screen\n");
+        platform_quit(GAME_FAILED);
+      }
+      x11_request_fullscreen(true, desktop_w, desktop_h);
     }
     switched_ns_ = clock_ns();
   }
@@ -372,10 +442,10 @@ class window_backend : public platform_backend {
       rest_paused();
       if (close_requested) platform_quit(0);
       platform_check_quit();
-      if (switch_requested.exchange(false)) {
-        switch_fullscreen();
-        show_pause_marker();
-      }
+      const unsigned layouts = layouts_;
+      if (switch_requested.exchange(false)) switch_fullscreen();
+      follow_window();
+      if (layouts_ != layouts) show_pause_marker();
       focus_lost = false;
       if (pause_presses.exchange(0) > 0 || gamepad_start_pressed()) break;
     }
@@ -438,16 +508,18 @@ class window_backend : public platform_backend {
   uint64_t start_ns_ = 0;                     // monotonic time of the start
   std::atomic<uint64_t> paused_total_ns_{0};  // time spent paused
 
-  BITMAP *window_ = nullptr;       // Allegro's real screen, the window
-  BITMAP *game_screen_ = nullptr;  // the game's 320x240 `screen`
-  BITMAP *shown_ = nullptr;        // the screen as last sent to the window
-  BITMAP *marked_ = nullptr;       // shown_ with the pause marker over it
-  bool shown_valid_ = false;       // shown_ is what the window shows
-  int factor_ = 1;                 // the picture's scale in the window
-  int left_ = 0, top_ = 0;         // the picture's place in the window
-  bool fullscreen_ = false;        // full screen rather than a window
-  bool scale_warned_ = false;      // the too-large scale was reported
-  uint64_t switched_ns_ = 0;       // last switch between window and full screen
+  BITMAP *window_ = nullptr;         // Allegro's real screen, the window
+  BITMAP *game_screen_ = nullptr;    // the game's 320x240 `screen`
+  BITMAP *shown_ = nullptr;          // the screen as last sent to the window
+  BITMAP *marked_ = nullptr;         // shown_ with the pause marker over it
+  BITMAP *frame_ = nullptr;          // the picture scaled, at the window's colour depth
+  bool shown_valid_ = false;         // shown_ is what the window shows
+  window_colours colours_;           // palette_ as the window's pixels
+  window_layout layout_;             // the picture's scale and place in the window
+  int window_w_ = 0, window_h_ = 0;  // the window's size the layout is for
+  unsigned layouts_ = 0;             // layouts made, each clearing the window
+  bool scale_warned_ = false;        // the too-large scale was reported
+  uint64_t switched_ns_ = 0;         // last switch between window and full screen
 
   PALETTE palette_;               // the screen palette to show
   bool palette_pending_ = false;  // palette_ not yet in the window

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-// The icon as XPM lines, the form Allegro's X11 port takes.
-extern const char *ZELOX_ICON_XPM[];
-// The same icon as ARGB pixels, ZELOX_ICON_SIZE by ZELOX_ICON_SIZE, row by row.
+// The icon as ARGB pixels, ZELOX_ICON_SIZE by ZELOX_ICON_SIZE, row by row.
 extern const int ZELOX_ICON_SIZE;
 extern const uint32_t ZELOX_ICON_ARGB[];

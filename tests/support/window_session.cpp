@@ -92,14 +92,45 @@ bool has_property(Display *display, Window window, const char *atom_name) {
 
 int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
+constexpr int DEFAULT_DEPTH = 24;
+constexpr int PICTURE_W = 320, PICTURE_H = 240;  // the game's screen
+constexpr int COMPONENT_BITS = 8;
+constexpr size_t RGB_BYTES = 3;  // a pixel of a grab
+
+// A pixel's component under `mask` as eight bits (its top bits repeated
+// below where the display keeps fewer).
+unsigned char component(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0, width = 0;
+  while (!((mask >> shift) & 1)) shift++;
+  while ((mask >> (shift + width)) & 1) width++;
+  unsigned value = static_cast<unsigned>((pixel & mask) >> shift);
+  if (width >= COMPONENT_BITS) return static_cast<unsigned char>(value >> (width - COMPONENT_BITS));
+  unsigned wide = value << (COMPONENT_BITS - width);
+  for (int filled = width; filled < COMPONENT_BITS; filled += width) wide |= wide >> width;
+  return static_cast<unsigned char>(wide);
+}
+
+// Where pixel (x, y) of a grab grab_width wide starts.
+size_t grab_offset(int grab_width, int x, int y) {
+  return (static_cast<size_t>(y) * static_cast<size_t>(grab_width) + static_cast<size_t>(x)) *
+         RGB_BYTES;
+}
+
 }  // namespace
 
 // ---- The X server -------------------------------------------------------------------
 
+int test_display_depth() {
+  const char *depth = std::getenv("ZELOX_TEST_DEPTH");
+  return depth && *depth ? std::atoi(depth) : DEFAULT_DEPTH;
+}
+
 x_server::x_server(int width, int height, bool window_manager) {
   int ready[2];
   if (pipe(ready) != 0) return;
-  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" +
+                       std::to_string(test_display_depth());
   server_ = spawn(
       {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
       {}, "", "/dev/null");
@@ -213,6 +244,12 @@ window_facts window_game::facts() {
       value && count == 2)
     f.net_icon_size = static_cast<int>(reinterpret_cast<long *>(value)[0]);
   if (value) XFree(value);
+  value = nullptr;
+  if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                         XA_CARDINAL, &type, &format, &count, &left, &value) == Success &&
+      value && count == 1)
+    f.net_wm_pid = reinterpret_cast<long *>(value)[0];
+  if (value) XFree(value);
   return f;
 }
 
@@ -228,13 +265,49 @@ std::string window_game::grab() {
   for (int y = 0; y < f.height; y++)
     for (int x = 0; x < f.width; x++) {
       unsigned long pixel = XGetPixel(image, x, y);
-      rgb += static_cast<char>((pixel & image->red_mask) >> 16);
-      rgb += static_cast<char>((pixel & image->green_mask) >> 8);
-      rgb += static_cast<char>(pixel & image->blue_mask);
+      for (unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask})
+        rgb += static_cast<char>(component(pixel, mask));
     }
   XDestroyImage(image);
   return rgb;
 }
+
+bool window_game::wait_for_picture(
+    const std::function<bool(const std::string &, const window_facts &)> &shows, int limit_s) {
+  auto give_up = clock_type::now() + std::chrono::seconds(limit_s);
+  for (;;) {
+    const window_facts f = facts();
+    if (shows(grab(), f)) return true;
+    if (!running() || clock_type::now() > give_up) return false;
+    sleep_ms(POLL_MS);
+  }
+}
+
+void window_game::ask_window_manager(bool add, const char *state, const char *second_state) {
+  constexpr long REMOVE = 0, ADD = 1, SOURCE_PAGER = 2;  // as wmctrl asks
+  Display *display = x_.connection();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window();
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = add ? ADD : REMOVE;
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
+  if (second_state)
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, second_state, False));
+  event.xclient.data.l[3] = SOURCE_PAGER;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
+void window_game::resize(int width, int height) {
+  XResizeWindow(x_.connection(), window(), static_cast<unsigned>(width),
+                static_cast<unsigned>(height));
+  XFlush(x_.connection());
+}
+
+void window_game::activate() { xdotool("windowactivate --sync " + std::to_string(window())); }
 
 trace_events window_game::trace() const { return trace_of(dir_); }
 
@@ -323,6 +396,39 @@ int window_game::wait_exit(int limit_s) {
     return -1;
   }
   return status_;
+}
+
+// ---- Pictures in grabs ------------------------------------------------------------------
+
+std::string picture_in_grab(const std::string &rgb, int grab_width, int factor, int left, int top) {
+  if (left + PICTURE_W * factor > grab_width ||
+      grab_offset(grab_width, 0, top + PICTURE_H * factor) > rgb.size())
+    return "";
+  std::string picture;
+  for (int y = 0; y < PICTURE_H; y++)
+    for (int x = 0; x < PICTURE_W; x++) {
+      const int corner_x = left + x * factor, corner_y = top + y * factor;
+      const std::string colour = rgb.substr(grab_offset(grab_width, corner_x, corner_y), RGB_BYTES);
+      for (int dy = 0; dy < factor; dy++)
+        for (int dx = 0; dx < factor; dx++)
+          if (rgb.compare(grab_offset(grab_width, corner_x + dx, corner_y + dy), RGB_BYTES,
+                          colour) != 0)
+            return "";
+      picture += colour;
+    }
+  return picture;
+}
+
+bool black_around(const std::string &rgb, int grab_width, int factor, int left, int top) {
+  const int grab_height = static_cast<int>(rgb.size() / grab_offset(grab_width, 0, 1));
+  for (int y = 0; y < grab_height; y++)
+    for (int x = 0; x < grab_width; x++) {
+      const bool in_picture =
+          x >= left && x < left + PICTURE_W * factor && y >= top && y < top + PICTURE_H * factor;
+      const size_t at = grab_offset(grab_width, x, y);
+      if (!in_picture && (rgb[at] || rgb[at + 1] || rgb[at + 2])) return false;
+    }
+  return true;
 }
 
 // ---- The headless game's frames ---------------------------------------------------------

@@ -18,7 +18,12 @@
 using x_display = struct _XDisplay;
 using x_window = unsigned long;
 
-// A private X server of the given size, stopped when the object goes.
+// The colour depth of the tests' X servers: ZELOX_TEST_DEPTH (tests/CMakeLists.txt
+// runs some window tests a second time at 16 bits), else 24.
+int test_display_depth();
+
+// A private X server of the given size at test_display_depth(), stopped
+// when the object goes.
 class x_server {
  public:
   x_server(int width, int height, bool window_manager = false);
@@ -44,6 +49,7 @@ struct window_facts {
   int x = 0, y = 0, width = 0, height = 0;  // on the screen
   std::string wm_class;                     // "instance/Class"
   int net_icon_size = 0;                    // width of its _NET_WM_ICON, 0 without
+  long net_wm_pid = 0;                      // its _NET_WM_PID, 0 without
 };
 
 // The zelox binary in a real window, run in dir with --trace trace.txt.
@@ -61,8 +67,21 @@ class window_game {
   // The game's top-level window, once it is there (0 when it never came).
   x_window window();
   window_facts facts();
-  // The window's pixels as RGB triples, row by row ("" on failure).
+  // The window's pixels as RGB triples, row by row, eight bits each
+  // whatever the display's depth ("" on failure).
   std::string grab();
+  // Waits until the window's pixels satisfy shows(grab, facts); false after
+  // limit_s seconds.
+  bool wait_for_picture(const std::function<bool(const std::string &, const window_facts &)> &shows,
+                        int limit_s = 30);
+  // Asks the window manager to add or remove a state of the window
+  // ("_NET_WM_STATE_FULLSCREEN"; a second one may go with it), as
+  // `wmctrl -b add,fullscreen` and a desktop's window menu do.
+  void ask_window_manager(bool add, const char *state, const char *second_state = nullptr);
+  // Asks for the window to be width x height, as a player's drag does.
+  void resize(int width, int height);
+  // Gives the window the keyboard focus, as a click on it does.
+  void activate();
 
   // Everything the trace holds so far.
   trace_events trace() const;
@@ -100,6 +119,15 @@ class window_game {
   x_window window_ = 0;
   std::vector<x_window> others_;  // windows of other games, there before this one
 };
+
+// The 320x240 picture that a grab of a window grab_width wide shows at
+// `factor` with its corner at (left, top), as RGB triples: each pixel the
+// colour of its factor-by-factor square; "" when a square is not of one
+// colour or lies outside the grab.
+std::string picture_in_grab(const std::string &rgb, int grab_width, int factor, int left, int top);
+// True when every pixel of the grab outside the picture of 320x240 pixels
+// at `factor`, its corner at (left, top), is black.
+bool black_around(const std::string &rgb, int grab_width, int factor, int left, int top);
 
 // What the window must show, from the headless game: the frame CRC shown
 // after each tap of a script from the main menu on, a tap every step_ms

@@ -1,7 +1,7 @@
 // The icon maker: renders the campaign's ship (flying up) from zelox.dat,
 // scaled up pixel for pixel and centred on a see-through square, as one PNG
 // per requested size, or as a C++ source that gives the game's window its
-// icon (as XPM lines and as ARGB pixels; see src/shell/window_icon.h).
+// icon (as ARGB pixels; see src/shell/window_icon.h).
 //
 //   zelox_icon DATAFILE OUTDIR SIZE...            writes OUTDIR/zelox-SIZE.png
 //   zelox_icon --source DATAFILE FILE.cpp SIZE    writes the window's icon
@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "data_index.h"
 
@@ -50,51 +48,22 @@ BITMAP *render_icon(BITMAP *sprite, const RGB *palette, int size) {
   return icon;
 }
 
-// The icon as a C++ source: ZELOX_ICON_XPM (one character per pixel, "."
-// see-through) and ZELOX_ICON_ARGB.
+// The icon as a C++ source: ZELOX_ICON_SIZE and ZELOX_ICON_ARGB.
 bool write_icon_source(BITMAP *icon, const std::string &file) {
-  constexpr const char *PIXEL_CHARS =
-      "#$%&*+-0123456789:;<=>@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_abcdefghijklmnopqrstuvwxyz{|}~";
-  constexpr char SEE_THROUGH_CHAR = '.';
-  std::map<int, char> chars;  // opaque colour -> its XPM character
-  std::vector<std::string> rows;
-  std::vector<unsigned long> argb;
-  for (int y = 0; y < icon->h; y++) {
-    std::string row;
-    for (int x = 0; x < icon->w; x++) {
-      int pixel = getpixel(icon, x, y);
-      argb.push_back(static_cast<unsigned long>(geta32(pixel)) << 24 | getr32(pixel) << 16 |
-                     getg32(pixel) << 8 | getb32(pixel));
-      if (geta32(pixel) == 0) {
-        row += SEE_THROUGH_CHAR;
-        continue;
-      }
-      int rgb = getr32(pixel) << 16 | getg32(pixel) << 8 | getb32(pixel);
-      if (!chars.count(rgb)) {
-        if (chars.size() >= std::char_traits<char>::length(PIXEL_CHARS)) return false;
-        chars[rgb] = PIXEL_CHARS[chars.size()];
-      }
-      row += chars[rgb];
-    }
-    rows.push_back(row);
-  }
   std::ofstream out(file);
   out << "// Made by zelox_icon from zelox.dat: the game's ship as the window's icon.\n"
       << "#include \"window_icon.h\"\n\n"
-      << "const char *ZELOX_ICON_XPM[] = {\n"
-      << "    \"" << icon->w << " " << icon->h << " " << chars.size() + 1 << " 1\",\n"
-      << "    \"" << SEE_THROUGH_CHAR << " c None\",\n";
-  char colour[16];
-  for (const auto &entry : chars) {
-    std::snprintf(colour, sizeof colour, "#%06X", entry.first);
-    out << "    \"" << entry.second << " c " << colour << "\",\n";
-  }
-  for (const std::string &row : rows) out << "    \"" << row << "\",\n";
-  out << "};\n\nconst int ZELOX_ICON_SIZE = " << icon->w << ";\n"
+      << "const int ZELOX_ICON_SIZE = " << icon->w << ";\n"
       << "const uint32_t ZELOX_ICON_ARGB[] = {\n";
-  for (size_t i = 0; i < argb.size(); i++)
-    out << (i % 8 == 0 ? "    " : "") << "0x" << std::hex << argb[i] << std::dec << "u,"
-        << (i % 8 == 7 ? "\n" : " ");
+  int i = 0;
+  for (int y = 0; y < icon->h; y++)
+    for (int x = 0; x < icon->w; x++, i++) {
+      const int pixel = getpixel(icon, x, y);
+      const unsigned long argb = static_cast<unsigned long>(geta32(pixel)) << 24 |
+                                 getr32(pixel) << 16 | getg32(pixel) << 8 | getb32(pixel);
+      out << (i % 8 == 0 ? "    " : "") << "0x" << std::hex << argb << std::dec << "u,"
+          << (i % 8 == 7 ? "\n" : " ");
+    }
   out << "};\n";
   return static_cast<bool>(out);
 }
