@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built zelox package (default: build-deb/zelox_*.deb):
 #   1. it holds the command, the data, the desktop entry, the icons, the
-#      compressed manual page, the README, the copyright and the metainfo;
+#      compressed manual page, the README, the copyright and the metainfo,
+#      and depends on no ISA-L;
 #   2. its metainfo passes `appstreamcli validate` (without the network),
 #      and its copyright carries the licence of the project's LICENSE;
 #   3. unpacked with `dpkg-deb -x` into a scratch directory, its
@@ -55,6 +56,11 @@ contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||')
 for file in "${wanted[@]}"; do
   grep -qxF "$file" <<<"$contents" || fail "$file is not in the package"
 done
+
+# The libraries it depends on are those the game plays with: its CRC-32
+# is zlib's, not ISA-L's (debian/rules).
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends != *libisal* ]] || fail "the package depends on ISA-L: $depends"
 
 # Step 2: the metainfo, as software centres read it.
 dpkg-deb -x "$deb" "$root"
