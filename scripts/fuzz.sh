@@ -12,8 +12,13 @@ build=${BUILD_DIR:-$top/build-fuzz}
 seconds=${1:-4}
 jobs=${FUZZ_JOBS:-1}
 "$top/scripts/setup.sh" test
+launcher=()
+if command -v ccache >/dev/null; then  # as scripts/test.sh
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
+fi
 CXX=clang++ cmake -S "$top" -B "$build" -DZELOX_FUZZ=ON -DZELOX_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$build" --target zelox_fuzzers -j"$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks a built zelox package (default: build-deb/zelox_*.deb):
 #   1. it holds the command, the data, the desktop entry, the icons, the
-#      compressed manual page, the copyright and the metainfo;
-#   2. its metainfo passes `appstreamcli validate` (without the network,
-#      which would only try to reach the home page and screenshot URLs);
+#      compressed manual page, the README, the copyright and the metainfo,
+#      and depends on no ISA-L;
+#   2. its metainfo passes `appstreamcli validate` (without the network),
+#      and its copyright carries the licence of the project's LICENSE;
 #   3. unpacked with `dpkg-deb -x` into a scratch directory, its
 #      usr/games/zelox plays headless from a script to the main menu with a
 #      fresh HOME and nothing else in its environment: it reads the data
@@ -47,7 +48,7 @@ echo "=== Package check: ${deb#"$top"/}"
 # Step 1: the files a player's system needs from the package.
 wanted=(usr/games/zelox usr/share/games/zelox/zelox.dat usr/share/games/zelox/tbild.pcx
         usr/share/applications/zelox.desktop usr/share/man/man6/zelox.6.gz
-        usr/share/doc/zelox/copyright "$metainfo")
+        usr/share/doc/zelox/copyright usr/share/doc/zelox/README.md.gz "$metainfo")
 for size in 32 48 64 128; do
   wanted+=("usr/share/icons/hicolor/${size}x${size}/apps/zelox.png")
 done
@@ -56,10 +57,23 @@ for file in "${wanted[@]}"; do
   grep -qxF "$file" <<<"$contents" || fail "$file is not in the package"
 done
 
+# The libraries it depends on are those the game plays with: its CRC-32
+# is zlib's, not ISA-L's (debian/rules).
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends != *libisal* ]] || fail "the package depends on ISA-L: $depends"
+
 # Step 2: the metainfo, as software centres read it.
 dpkg-deb -x "$deb" "$root"
 appstreamcli validate --no-net --pedantic --strict "$root/$metainfo" ||
   fail "the metainfo does not pass appstreamcli validate"
+# The licence's text: LICENSE from its permission notice on, and the last
+# paragraph of the copyright file without its field name and indentation.
+licence_text() { sed -n '/^Permission is hereby granted/,$p' "$1"; }
+copyright_text() {
+  sed -n '/^License: Expat$/,$p' "$1" | tail -n +2 | sed 's/^ //; s/^\.$//' | licence_text /dev/stdin
+}
+[[ $(licence_text "$top/LICENSE") == "$(copyright_text "$root/usr/share/doc/zelox/copyright")" ]] ||
+  fail "the copyright file's licence is not the text of LICENSE"
 
 # Step 3: the unpacked game, headless, to the main menu and out.
 mkdir "$home" "$start"

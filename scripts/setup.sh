@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zelox needs when they are missing.
 #   scripts/setup.sh play   what building and playing needs
-#   scripts/setup.sh test   that, plus what the tests and benchmarks need
+#   scripts/setup.sh test   that, plus what the tests and benchmarks need,
+#                           ISA-L for the tests' fast checksums and ccache
+#                           for rebuilds (scripts/test.sh uses it)
 set -euo pipefail
 
-play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev libxext-dev
-               libisal-dev)
+play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev libxext-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev
-               x11-utils imagemagick desktop-file-utils man-db
-               clang libclang-rt-14-dev util-linux)
+               x11-utils imagemagick desktop-file-utils man-db appstream
+               clang libclang-rt-14-dev util-linux libisal-dev ccache)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;

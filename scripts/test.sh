@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds Zelox with its tests and runs them all.
 # Without a display the tests run inside a virtual X server (Xvfb), which
-# the real-window tests need.
-#   BUILD_DIR   where to build (default: build)
+# the real-window tests need. With ccache installed the compiler runs
+# through it, paths below the tree taken as relative (CCACHE_BASEDIR), so
+# that another clone's builds hit too.
+#   BUILD_DIR   where to build (default: build); a build directory that is
+#               configured already keeps the source tree it was configured
+#               from (CI: the package's build, scripts/package.sh)
 #   CMAKE_ARGS  extra arguments for cmake (for example sanitizers)
 #   CTEST_ARGS  extra arguments for ctest (for example -R Duel)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 "$top/scripts/setup.sh" test
+configure=(-DZELOX_TESTS=ON)
+if command -v ccache >/dev/null; then
+  configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
+fi
+if [[ -f $build/CMakeCache.txt ]]; then
+  where=("$build")
+else
+  where=(-S "$top" -B "$build")
+fi
 # shellcheck disable=SC2086
-cmake -S "$top" -B "$build" -DZELOX_TESTS=ON ${CMAKE_ARGS:-} >/dev/null
+cmake "${where[@]}" "${configure[@]}" ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 # shellcheck disable=SC2086

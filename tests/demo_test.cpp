@@ -36,8 +36,11 @@
 
 namespace {
 
-constexpr size_t HEADER_BYTES = 31;  // the header of a demo of version "1.0.0"
-constexpr size_t FORMAT_AT = 8, DATA_CRC_AT = 23, PACE_AT = 21, VERSION_TEXT_AT = 11;
+// Where the header's fields lie (demo_file.h), for this game's version text.
+constexpr size_t FORMAT_AT = 8, VERSION_TEXT_AT = 11;
+constexpr size_t VERSION_TEXT_END = VERSION_TEXT_AT + std::char_traits<char>::length(GAME_VERSION);
+constexpr size_t PACE_AT = VERSION_TEXT_END + 5, DATA_CRC_AT = VERSION_TEXT_END + 7;
+constexpr size_t HEADER_BYTES = VERSION_TEXT_END + 15;
 constexpr size_t DEMO_PER_MINUTE_LIMIT = 20 * 1024;  // bytes for a minute of play, at most
 
 // ---- The file's codec --------------------------------------------------------------------
@@ -166,7 +169,7 @@ struct bad_bytes {
 };
 
 std::string with_byte(std::string bytes, size_t at, char value) {
-  bytes[at] = value;
+  bytes.replace(at, 1, 1, value);  // not bytes[at]: GCC -O3 warns of a write past the end
   return bytes;
 }
 
@@ -220,7 +223,9 @@ TEST(DemoFile, OnlyTheSameGameAndDataReplay) {
   std::string error;
   EXPECT_TRUE(demo_matches_game(h, GAME_VERSION, h.data_crc, h.title_crc, error));
   EXPECT_FALSE(demo_matches_game(h, "0.9.0", h.data_crc, h.title_crc, error));
-  EXPECT_NE(error.find("recorded by zelox 1.0.0, this is zelox 0.9.0"), std::string::npos) << error;
+  EXPECT_NE(error.find("recorded by zelox " + std::string(GAME_VERSION) + ", this is zelox 0.9.0"),
+            std::string::npos)
+      << error;
   EXPECT_FALSE(demo_matches_game(h, GAME_VERSION, h.data_crc + 1, h.title_crc, error));
   EXPECT_NE(error.find("another zelox.dat"), std::string::npos) << error;
   EXPECT_FALSE(demo_matches_game(h, GAME_VERSION, h.data_crc, h.title_crc + 1, error));
@@ -330,7 +335,11 @@ TEST(Demo, BadDemosAreRefusedWithOneLineSayingWhy) {
   ASSERT_EQ(s.status, 0) << s.errors;
   const std::string good = read_file(s.demo);
   std::string other_version = good;
-  other_version.replace(VERSION_TEXT_AT, 5, "0.9.9");
+  const std::string nines(VERSION_TEXT_END - VERSION_TEXT_AT, '9');  // as long as ours
+  other_version.replace(VERSION_TEXT_AT, nines.size(), nines);
+  const std::string other_version_line =
+      "recorded by zelox " + nines + ", this is zelox " + GAME_VERSION;
+  const std::string damaged_line = "damaged at byte " + std::to_string(HEADER_BYTES);
   std::string other_data = good;
   other_data[DATA_CRC_AT] ^= 1;
   const bad_demo table[] = {
@@ -338,10 +347,10 @@ TEST(Demo, BadDemosAreRefusedWithOneLineSayingWhy) {
       {"an empty file", "", "not a demo of zelox"},
       {"a cut header", good.substr(0, HEADER_BYTES - 3), "header is cut short"},
       {"another format", with_byte(good, FORMAT_AT, 9), "format version 9"},
-      {"another version", other_version, "recorded by zelox 0.9.9, this is zelox 1.0.0"},
+      {"another version", other_version, other_version_line.c_str()},
       {"other data", other_data, "another zelox.dat"},
       {"a damaged record", good.substr(0, HEADER_BYTES) + "\x07" + good.substr(HEADER_BYTES),
-       "damaged at byte 31"},
+       damaged_line.c_str()},
       {"too large", std::string(DEMO_MAX_FILE_BYTES + 1, 'Z'), "too large"},
       {"a directory", "", "a directory, not a file"},
       {"a named pipe", "", "a named pipe, not a file"},

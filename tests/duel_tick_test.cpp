@@ -32,7 +32,7 @@ TEST(DuelTick, HeadlessEveryTickRunsAtItsDueTime) {
   EXPECT_LE(most_frames_while_a_timer_was_due(trace), 1);
 }
 
-TEST(DuelTick, InTheWindowEveryTickRunsWithinAFrameOfItsDueTime) {
+TEST(DuelTickWindow, EveryTickRunsWithinAFrameOfItsDueTime) {
   x_server x(DESKTOP_W, DESKTOP_H);
   ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
   window_game game(x, make_game_dir(), {});

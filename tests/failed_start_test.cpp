@@ -36,7 +36,7 @@ std::set<std::string> names_in(const std::string &dir) {
 
 }  // namespace
 
-TEST(StartUp, AFailedStartChangesNoPlayerFile) {
+TEST(FailedStart, ChangesNoPlayerFileInTheWindow) {
   x_server x(DESKTOP_W, DESKTOP_H);
   ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
   const struct {

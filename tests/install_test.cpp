@@ -1,6 +1,7 @@
 // The installation: `cmake --install` into a scratch DESTDIR lays out the
-// command, its data, the desktop entry, the icons, the manual page and the
-// AppStream metainfo, which launches the installed desktop entry; the
+// command, its data, the desktop entry, the icons, the manual page, the
+// README and licence, and the AppStream metainfo, which validates, names the
+// game's version and licence and launches the installed desktop entry; the
 // installed command plays in the player's own data directory and writes
 // nothing beside the installed data; the desktop entry and the manual page
 // pass their validators; the player's directories follow the XDG variables.
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "game_dirs.h"
+#include "run_options.h"
 #include "script_builder.h"
 #include "test_support.h"
 #include "trace_reader.h"
@@ -126,11 +128,12 @@ std::string mode_of(const std::string &path) {
 
 }  // namespace
 
-TEST(Install, LaysOutTheCommandDataDesktopEntryIconsManPageAndMetainfo) {
+TEST(Install, LaysOutTheCommandDataDesktopEntryIconsManPageDocumentsAndMetainfo) {
   std::string dest = install_build();
   for (const std::string file :
        {"/usr/games/zelox", "/usr/share/games/zelox/zelox.dat", "/usr/share/games/zelox/tbild.pcx",
-        INSTALLED_DESKTOP_ENTRY, "/usr/share/man/man6/zelox.6", INSTALLED_METAINFO})
+        INSTALLED_DESKTOP_ENTRY, "/usr/share/man/man6/zelox.6", "/usr/share/doc/zelox/README.md",
+        "/usr/share/doc/zelox/LICENSE", INSTALLED_METAINFO})
     EXPECT_TRUE(fs::is_regular_file(dest + file)) << file;
   EXPECT_EQ(access((dest + INSTALLED_COMMAND).c_str(), X_OK), 0);
   for (int size : ICON_SIZES) {
@@ -154,6 +157,22 @@ TEST(Install, MetainfoLaunchesTheInstalledDesktopEntryAndCommand) {
             std::string::npos);
   EXPECT_NE(metainfo.find("<binary>" + command + "</binary>"), std::string::npos);
   EXPECT_NE(read_file(dest + INSTALLED_DESKTOP_ENTRY).find("\nExec=" + command + "\n"),
+            std::string::npos);
+}
+
+// Software centres take only a metainfo that validates; it gives this
+// build's version and the project's licence.
+TEST(Install, MetainfoValidatesAndGivesTheVersionAndTheLicence) {
+  std::string dest = install_build();
+  std::string report = dest + ".appstream.txt";
+  std::string validate = "appstreamcli validate --pedantic --no-net '" + dest + INSTALLED_METAINFO +
+                         "' >'" + report + "' 2>&1";
+  EXPECT_EQ(std::system(validate.c_str()), 0) << read_file(report);
+  std::string metainfo = read_file(dest + INSTALLED_METAINFO);
+  EXPECT_NE(metainfo.find("<release version=\"" + std::string(GAME_VERSION) + "\""),
+            std::string::npos);
+  EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
+  EXPECT_NE(read_file(dest + "/usr/share/doc/zelox/LICENSE").find("MIT License"),
             std::string::npos);
 }
 

@@ -10,7 +10,7 @@
 //   header
 //     8 bytes   magic "ZELOXDM" and 0x1a
 //     u16       format version (DEMO_FORMAT_VERSION)
-//     u8 + text the game's version, e.g. "1.0.0" (at most 32 bytes)
+//     u8 + text the game's version, GAME_VERSION (at most 32 bytes)
 //     u32       the seed of the random numbers
 //     u8        1: each start of the campaign seeds with the seed plus the
 //               number of starts before it; 0: always with the seed

@@ -1,8 +1,10 @@
 // CRC-32 with exactly the results of zlib's crc32 (the gzip polynomial,
-// reflected), computed by ISA-L, which uses the CPU's carry-less
-// multiplication where it has it. The trace's frame CRCs, the demo's file
-// and state checks all use it: a 77 KB screen costs a fraction of what
-// zlib's table-driven loop takes, and every recorded trace stays valid.
+// reflected). The trace's frame CRCs, the demo's file and state checks all
+// use it. Built with ISA-L (CMake's ZELOX_ISAL), it uses the CPU's carry-less
+// multiplication where it has it: a 77 KB screen costs a fraction of what
+// zlib's loop takes, which the tests' traces feel. Without ISA-L it is
+// zlib's own crc32, as fast as a player needs; the results are the same, so
+// every recorded trace and demo stays valid either way.
 #pragma once
 
 #include <cstddef>

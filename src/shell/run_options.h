@@ -3,7 +3,8 @@
 
 #include <string>
 
-constexpr const char *GAME_VERSION = "1.0.0";
+// The project's VERSION in CMakeLists.txt, which the build passes in.
+constexpr const char *GAME_VERSION = ZELOX_VERSION;
 
 constexpr int MIN_SCALE = 1;
 constexpr int MAX_SCALE = 6;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "as_player.h"
 #include "data_index.h"
 #include "demo.h"
 #include "game_state.h"
@@ -92,9 +93,16 @@ std::string new_scratch_dir(std::vector<std::string> &registry) {
   return dir;
 }
 
+// The build's data directory, or the copy that a case run as a player reads
+// (as_player.cpp names it in PLAYER_DATA_VARIABLE).
+std::string game_data_dir() {
+  const char *copy = std::getenv(PLAYER_DATA_VARIABLE);
+  return copy ? copy : ZELOX_DATA_DIR;
+}
+
 void link_game_data(const std::string &dir) {
-  for (const char *name : {"zelox.dat", "tbild.pcx"}) {
-    std::string from = std::string(ZELOX_DATA_DIR) + "/" + name;
+  for (const char *name : GAME_DATA_FILES) {
+    std::string from = game_data_dir() + "/" + name;
     std::string to = dir + "/" + name;
     if (symlink(from.c_str(), to.c_str()) != 0) std::abort();
   }
@@ -142,9 +150,9 @@ void start_headless_game() {
   if (!sys_set_gfx_mode()) std::abort();
   sys_install_sound();
   text_mode(-1);
-  game_data = load_datafile(ZELOX_DATA_DIR "/zelox.dat");
+  game_data = load_datafile((game_data_dir() + "/zelox.dat").c_str());
   if (!game_data || check_catalogue(game_data)) std::abort();
-  BITMAP *title = load_bitmap(ZELOX_DATA_DIR "/tbild.pcx", title_palette);
+  BITMAP *title = load_bitmap((game_data_dir() + "/tbild.pcx").c_str(), title_palette);
   if (!title) std::abort();
   destroy_bitmap(title);
   std::memcpy(loaded_title_palette, title_palette, sizeof loaded_title_palette);
