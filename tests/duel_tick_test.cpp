@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "script_builder.h"
 #include "test_support.h"
@@ -37,14 +38,21 @@ TEST(DuelTickWindow, EveryTickRunsWithinAFrameOfItsDueTime) {
   ASSERT_TRUE(x.up()) << "no private X server (Xvfb)";
   window_game game(x, make_game_dir(), {});
   ASSERT_NE(game.window(), 0u);
-  // Both prompts with taps of Tab (the stick click), which the menu ignores;
-  // then each menu step waits for the frame it brings.
-  ASSERT_TRUE(game.tap_until("Tab", [](const trace_events &t) { return frame_count(t) >= 2; }));
-  for (const char *key : {"Down", "Down", "Down", "Down", "space", "Down", "Down", "Down", "space",
-                          "Down", "Down", "space"}) {
-    const size_t frames = frame_count(game.trace());
-    ASSERT_TRUE(game.tap_until(key, frames_past(frames))) << key;
-  }
+  // The frames the headless game shows after each tap; the window's game
+  // is tapped until it shows the same (a tap it missed or took twice is
+  // made good, the menus wrapping round), Tab (the stick click) passing
+  // both prompts, Down and space for "down" and "B".
+  const std::vector<const char *> &taps = into_a_duel_taps();
+  const std::vector<std::string> shown = headless_frames_after(taps, INTO_A_DUEL_STEP_MS);
+  ASSERT_EQ(shown.size(), taps.size() + 1) << "the headless game's reference run failed";
+  ASSERT_TRUE(game.tap_until("Tab", shows(shown[0])));
+  for (size_t i = 0; i + 1 < taps.size(); i++)
+    ASSERT_TRUE(game.tap_until(std::string(taps[i]) == "B" ? "space" : "Down", shows(shown[i + 1])))
+        << "tap " << i + 1;
+  const std::string modes = shown[taps.size() - 1];
+  ASSERT_TRUE(game.tap_until("space", [&](const trace_events &t) {
+    return !last_frame_crc(t).empty() && last_frame_crc(t) != modes;
+  }));
   ASSERT_TRUE(game.wait_for(ticked_enough));
   game.close();
   EXPECT_EQ(game.wait_exit(), 0);

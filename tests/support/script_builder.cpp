@@ -30,10 +30,15 @@ std::string script_to_main_menu() {
          tap_at(11000, "B");                    // the title picture, once it has faded in
 }
 
+const std::vector<const char *> &into_a_duel_taps() {
+  static const std::vector<const char *> taps = {"down", "down", "down", "down", "B",    "down",
+                                                 "down", "down", "B",    "down", "down", "B"};
+  return taps;
+}
+
 std::string taps_into_a_duel(unsigned long from) {
   std::string script;
-  for (const char *step :
-       {"down", "down", "down", "down", "B", "down", "down", "down", "B", "down", "down", "B"}) {
+  for (const char *step : into_a_duel_taps()) {
     script += tap_at(from, step);
     from += INTO_A_DUEL_STEP_MS;
   }

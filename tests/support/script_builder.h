@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A tap in a script: controls held this long, then let go.
 constexpr unsigned long SCRIPT_TAP_MS = 100;
@@ -28,6 +29,8 @@ constexpr unsigned long MAIN_MENU_TIME = 13500;
 // "Mehrspieler", B; down to the arena, B; down to the mode, B), one every
 // INTO_A_DUEL_STEP_MS from `from`; the duel runs INTO_A_DUEL_MS after it.
 std::string taps_into_a_duel(unsigned long from);
+// Those taps' controls, one a tap.
+const std::vector<const char *> &into_a_duel_taps();
 constexpr unsigned long INTO_A_DUEL_STEP_MS = 500;
 constexpr unsigned long INTO_A_DUEL_MS = 12 * INTO_A_DUEL_STEP_MS;
 
