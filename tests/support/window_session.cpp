@@ -183,10 +183,7 @@ window_game::window_game(const x_server &x, const std::string &dir,
   std::vector<std::string> env = {"DISPLAY=" + x.name(),
                                   // no player's settings file: default keys
                                   "XDG_CONFIG_HOME=" + dir, "XDG_RUNTIME_DIR=" + runtime,
-                                  "PULSE_RUNTIME_PATH=" + runtime + "/pulse",
-                                  // X's and the sound system's plug-ins are unloaded before
-                                  // a leak check could name them
-                                  "ASAN_OPTIONS=detect_leaks=0"};
+                                  "PULSE_RUNTIME_PATH=" + runtime + "/pulse"};
   env.insert(env.end(), environment.begin(), environment.end());
   pid_ = spawn(argv, env, dir, dir + "/stderr.txt");
 }
