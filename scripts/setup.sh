@@ -8,7 +8,7 @@ play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-
                libisal-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev
                x11-utils imagemagick desktop-file-utils man-db
-               clang libclang-rt-14-dev util-linux)
+               clang libclang-rt-14-dev util-linux pulseaudio pulseaudio-utils libasound2-plugins)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;

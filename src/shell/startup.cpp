@@ -14,6 +14,7 @@
 #include "game_texts.h"
 #include "platform.h"
 #include "shell.h"
+#include "sound_device.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ void refuse_damaged(const std::string &path, game_file kind) {
 //    6. The 320x240 graphics mode; the log is flushed first.
 //    7. "Lade Spiel-Engine ...".
 //    8. "Installiere Soundtreiber ...".
-//    9. The sound; the log is flushed first.
+//    9. The sound; the log is flushed first. Without a sound device, a line
+//       in the log says so and why.
 //   10. "Setze Textmodus ...".
 //   11. Text is drawn without a background from now on.
 //   12. "Stelle Soundkarte ein ...".
@@ -113,6 +115,7 @@ void bring_up_drivers() {
   log_line("  Sound\n");
   log_flush();
   sys_install_sound();
+  if (!sound_note().empty()) log_line(("  " + sound_note() + "\n").c_str());
   show(SETTING_TEXT_MODE);
   text_mode(TEXT_TRANSPARENT);
   show(SETTING_SOUND_CARD);

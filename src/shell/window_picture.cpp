@@ -16,14 +16,6 @@ constexpr int MARKER_ZOOM = 2;
 // The brightness of a palette entry, for picking the marker's colours.
 int brightness(const RGB &c) { return c.r * 3 + c.g * 6 + c.b; }
 
-void pick_colours(const RGB *pal, int &bright, int &dark) {
-  bright = dark = 0;
-  for (int i = 1; i < PAL_SIZE; i++) {
-    if (brightness(pal[i]) > brightness(pal[bright])) bright = i;
-    if (brightness(pal[i]) < brightness(pal[dark])) dark = i;
-  }
-}
-
 // One row of `from` widened factor times into dst.
 void widen_row(const unsigned char *src, unsigned char *dst, int width, int factor) {
   if (factor == 1) {
@@ -35,6 +27,14 @@ void widen_row(const unsigned char *src, unsigned char *dst, int width, int fact
 }
 
 }  // namespace
+
+void pick_colours(const RGB *pal, int &bright, int &dark) {
+  bright = dark = 0;
+  for (int i = 1; i < PAL_SIZE; i++) {
+    if (brightness(pal[i]) > brightness(pal[bright])) bright = i;
+    if (brightness(pal[i]) < brightness(pal[dark])) dark = i;
+  }
+}
 
 void scale_picture(BITMAP *from, BITMAP *to, int factor, int left, int top) {
   const int row_bytes = from->w * factor;
