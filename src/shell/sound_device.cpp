@@ -19,8 +19,9 @@ namespace {
 constexpr int ALSA_PERIOD_FRAMES = 512;
 constexpr int ALSA_PERIODS = 3;
 constexpr int MIXER_FREQUENCY = 44100;
-// Interpolated resampling: the game's 22 kHz samples leave no images above
-// 11 kHz in the 44.1 kHz mix.
+// Interpolated resampling: the game's 22 kHz samples are mixed up to 44.1
+// kHz between their points instead of each point held twice, which leaves
+// far weaker images above 11 kHz.
 constexpr int INTERPOLATED_MIX = 2;
 // Headroom of the mix: each voice plays at 1/2^VOICE_HEADROOM of full scale
 // (set_volume_per_voice), so four sounds at their loudest add up to full
