@@ -9,7 +9,8 @@ set -euo pipefail
 play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev libxext-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev
                x11-utils imagemagick desktop-file-utils man-db appstream
-               clang libclang-rt-14-dev util-linux libisal-dev ccache)
+               clang libclang-rt-14-dev util-linux libisal-dev ccache
+               pulseaudio pulseaudio-utils libasound2-plugins)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;

@@ -49,7 +49,9 @@ TEST(RunOptions, ValuesFollowTheOptionOrItsEqualsSign) {
     add("--script", "s.txt");
     add("--trace", "t.txt");
     add("--config", "c.cfg");
+    add("--volume", "0");
     words.push_back("--headless");
+    words.push_back("--nosound");
     ASSERT_EQ(parse(words).status, GO_ON);
     EXPECT_EQ(options.scale, 2);
     EXPECT_TRUE(options.scale_given);
@@ -61,14 +63,19 @@ TEST(RunOptions, ValuesFollowTheOptionOrItsEqualsSign) {
     EXPECT_EQ(options.trace_path, "t.txt");
     EXPECT_EQ(options.config_path, "c.cfg");
     EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.volume, 0);
+    EXPECT_TRUE(options.volume_given);
+    EXPECT_FALSE(options.sound);
   }
 }
 
-TEST(RunOptions, DefaultsLeaveScaleToTheDesktopAndPaceAtAHundred) {
+TEST(RunOptions, DefaultsLeaveScaleToTheDesktopPaceAndVolumeAtAHundredSoundOn) {
   ASSERT_EQ(parse({}).status, GO_ON);
   EXPECT_EQ(options.scale, 0);
   EXPECT_EQ(options.pace, DEFAULT_PACE);
-  EXPECT_FALSE(options.scale_given || options.pace_given);
+  EXPECT_EQ(options.volume, MAX_VOLUME);
+  EXPECT_TRUE(options.sound);
+  EXPECT_FALSE(options.scale_given || options.pace_given || options.volume_given);
 }
 
 TEST(RunOptions, BadCommandLinesNameTheFault) {
@@ -86,6 +93,8 @@ TEST(RunOptions, BadCommandLinesNameTheFault) {
       {{"--pace"}, "--pace needs a value"},
       {{"--seed", "-1"}, "--seed must be a whole number from 0 to 4294967295"},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--volume", "101"}, "--volume must be a whole number from 0 to 100, not '101'"},
+      {{"--nosound=1"}, "--nosound takes no value"},
       {{"--help=1"}, "--help takes no value"},
       {{"--speed", "3"}, "bad option '--speed'"},
       {{"--headless"}, "--headless needs --script FILE"},

@@ -135,23 +135,15 @@ TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
 
 TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
   const char *bad_lines[] = {
-      "scale = 9",
-      "scale = big",
-      "fullscreen = maybe",
-      "key Q = SPACE",
-      "pace = 300",
-      "key B = SPACE NOPE",
-      "button B = 32",
-      "button B = -1",
-      "volume = 3",
-      "just some words",
-      "key B =",
-      "key = SPACE",
+      "scale = 9",    "scale = big",        "fullscreen = maybe", "key Q = SPACE",
+      "pace = 300",   "key B = SPACE NOPE", "button B = 32",      "button B = -1",
+      "volume = 101", "sound = maybe",      "volume = -5",        "just some words",
+      "key B =",      "key = SPACE",
       "key B = SP\x1b[2JACE",
   };
   std::string text = "scale = 2\n";
   for (const char *line : bad_lines) text += std::string(line) + "\n";
-  text += "fullscreen = on\n";
+  text += "fullscreen = on\nvolume = 40\nsound = no\n";
   testing::internal::CaptureStderr();
   int bad = read(text);
   std::string report = testing::internal::GetCapturedStderr();
@@ -166,6 +158,8 @@ TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
   // The good lines around them took effect; the bad ones changed nothing.
   EXPECT_EQ(options.scale, 2);
   EXPECT_TRUE(options.fullscreen);
+  EXPECT_EQ(options.volume, 40);
+  EXPECT_FALSE(options.sound);
   EXPECT_EQ(with_key(KEY_SPACE), CTL_B);
   EXPECT_EQ(with_button(0), CTL_B);
 }
@@ -174,14 +168,17 @@ TEST_F(Settings, CommandLineWinsAndHeadlessRunsLeaveTheFileAlone) {
   std::string config_home = dir_ + "/config";
   std::string error;
   ASSERT_TRUE(make_directories(config_home + "/zelox", error)) << error;
-  write_file(config_home + "/zelox/zelox.cfg", "scale = 5\nfullscreen = yes\nkey B = X\n");
+  write_file(config_home + "/zelox/zelox.cfg",
+             "scale = 5\nfullscreen = yes\nkey B = X\nvolume = 20\nsound = yes\n");
   setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
 
-  const char *window_args[] = {"zelox", "--window"};
-  ASSERT_EQ(parse_options(2, const_cast<char **>(window_args)), -1);
+  const char *window_args[] = {"zelox", "--window", "--volume", "70", "--nosound"};
+  ASSERT_EQ(parse_options(5, const_cast<char **>(window_args)), -1);
   ASSERT_TRUE(load_run_settings());
   EXPECT_EQ(options.scale, 5);
   EXPECT_FALSE(options.fullscreen);
+  EXPECT_EQ(options.volume, 70);
+  EXPECT_FALSE(options.sound);
   EXPECT_EQ(with_key(KEY_X), CTL_B);
 
   // Headless: the player's file is not read; --config is.

@@ -259,7 +259,9 @@ TEST(Window, SignalsEndTheGameCleanly) {
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   std::vector<std::unique_ptr<window_game>> games;
   for (int i = 0; i < 3; i++) {
-    games.push_back(std::make_unique<window_game>(x, make_game_dir(), std::vector<std::string>{}));
+    // Without sound: a machine without a device would say so on stderr.
+    games.push_back(
+        std::make_unique<window_game>(x, make_game_dir(), std::vector<std::string>{"--nosound"}));
     ASSERT_NE(games.back()->window(), 0u);  // before the next game's window comes
   }
   for (int i = 0; i < 3; i++) {

@@ -45,6 +45,8 @@
 #include "platform_backend.h"
 #include "run_options.h"
 #include "runner.h"
+#include "sound_device.h"
+#include "volume_overlay.h"
 #include "window_picture.h"
 #include "window_x11.h"
 
@@ -89,6 +91,7 @@ void on_focus_gained() { has_focus = true; }
 void on_key(int scancode) {
   if (scancode & RELEASE_FLAG) return;
   int code = scancode & SCANCODE_MASK;
+  if (sound_key_pressed(code)) return;
   if (code == KEY_P || code == KEY_PAUSE) pause_presses++;
   bool alt = key[KEY_ALT] || key[KEY_ALTGR];
   if (code == KEY_F11 || (code == KEY_ENTER && alt)) switch_requested = true;
@@ -154,17 +157,7 @@ class window_backend : public platform_backend {
     return true;
   }
 
-  void install_sound() override {
-    // ALSA and OSS report every missing device on stderr; a PC without a
-    // sound card plays on silently, so their lines are kept off the terminal.
-    fflush(stderr);
-    int saved = dup(2), null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, 2);
-    sound_ok_ = ::install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
-    if (saved >= 0) dup2(saved, 2);
-    if (null >= 0) close(null);
-    if (saved >= 0) close(saved);
-  }
+  void install_sound() override { sound_open(game_sound_request()); }
 
   uint64_t clock_ns() override { return monotonic_ns() - start_ns_ - paused_total_ns_.load(); }
 
@@ -192,14 +185,10 @@ class window_backend : public platform_backend {
   }
 
   void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) override {
-    if (sound_ok_) ::play_sample(sample, volume, pan, frequency, loop);
+    sound_play(sample, volume, pan, frequency, loop);
   }
-  void stop_sample(SAMPLE *sample) override {
-    if (sound_ok_) ::stop_sample(sample);
-  }
-  void set_volume(int digital, int midi) override {
-    if (sound_ok_) ::set_volume(digital, midi);
-  }
+  void stop_sample(SAMPLE *sample) override { sound_stop(sample); }
+  void set_volume(int digital, int) override { sound_set_game_volume(digital); }
 
   void show_palette(const RGB *pal) override {
     std::memcpy(palette_, pal, sizeof palette_);
@@ -216,6 +205,7 @@ class window_backend : public platform_backend {
     if (exited_) return;
     exited_ = true;
     keyboard_lowlevel_callback = nullptr;
+    sound_close();
     if (window_) {
       x11_detach();
       screen = window_;  // Allegro closes its own screen
@@ -258,6 +248,7 @@ class window_backend : public platform_backend {
     bool focus_gone = focus_lost.exchange(false) && !has_focus &&
                       clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS && x11_player_away();
     if (pause_presses.exchange(0) > 0 || start_pressed || focus_gone) pause_game();
+    if (sound_serve_keys()) volume_shown_until_ = clock_ns() + VOLUME_OVERLAY_NS;
   }
 
   // ---- The window's picture ----------------------------------------------------------
@@ -279,6 +270,11 @@ class window_backend : public platform_backend {
     next_check_ns_ = now + DISPLAY_FRAME_NS;
     frame_pending_ = false;
     follow_window();
+    // The sound's level over the picture: sent anew while it shows, and once
+    // more when it goes.
+    bool overlay = now < volume_shown_until_;
+    if (overlay || volume_shown_) shown_valid_ = false;
+    volume_shown_ = overlay;
     if (!palette_pending_ && shown_valid_ && screen_as_shown()) return;
     upload_picture();
     next_upload_ns_ = now + DISPLAY_FRAME_NS;
@@ -286,7 +282,13 @@ class window_backend : public platform_backend {
 
   // The screen, scaled into the window and sent in one piece.
   void upload_picture() {
-    show_picture(game_screen_);
+    if (volume_shown_) {
+      blit(game_screen_, marked_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+      draw_volume_overlay(marked_, palette_, sound_level(), sound_muted());
+      show_picture(marked_);
+    } else {
+      show_picture(game_screen_);
+    }
     blit(game_screen_, shown_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
     shown_valid_ = true;
   }
@@ -435,7 +437,7 @@ class window_backend : public platform_backend {
   // is pressed again; the paused time does not count on the game clock.
   void pause_game() {
     uint64_t paused_at = monotonic_ns();
-    pause_sounds();
+    sound_pause();
     refresh_window(clock_ns());
     show_pause_marker();
     for (;;) {
@@ -452,7 +454,7 @@ class window_backend : public platform_backend {
     paused_total_ns_ += monotonic_ns() - paused_at;
     shown_valid_ = false;  // the marker goes
     refresh_window(clock_ns());
-    resume_sounds();
+    sound_resume();
   }
 
   void rest_paused() { sleep_until_monotonic(monotonic_ns() + ms_to_ns(PAUSE_POLL_MS)); }
@@ -462,22 +464,6 @@ class window_backend : public platform_backend {
     blit(shown_, marked_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
     draw_pause_marker(marked_, palette_);
     show_picture(marked_);
-  }
-
-  void pause_sounds() {
-    paused_voices_.clear();
-    if (!sound_ok_ || !digi_driver) return;
-    for (int voice = 0; voice < digi_driver->voices; voice++)
-      if (voice_check(voice) && voice_get_position(voice) >= 0) {
-        voice_stop(voice);
-        paused_voices_.push_back(voice);
-      }
-  }
-
-  void resume_sounds() {
-    for (int voice : paused_voices_)
-      if (voice_check(voice)) voice_start(voice);
-    paused_voices_.clear();
   }
 
   // ---- The gamepad --------------------------------------------------------------------------
@@ -528,10 +514,10 @@ class window_backend : public platform_backend {
   uint64_t next_check_ns_ = 0;    // the screen is next compared then
 
   bool have_gamepad_ = false;
-  JOYSTICK_INFO gamepad_{};  // the gamepad's state between polls
-  bool start_held_ = false;  // the gamepad's Start at the last poll
-  bool sound_ok_ = false;
-  std::vector<int> paused_voices_;  // voices the pause stopped
+  JOYSTICK_INFO gamepad_{};          // the gamepad's state between polls
+  bool start_held_ = false;          // the gamepad's Start at the last poll
+  uint64_t volume_shown_until_ = 0;  // the sound's level is shown until then
+  bool volume_shown_ = false;        // the window shows the level
   bool exited_ = false;
 };
 

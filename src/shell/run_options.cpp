@@ -43,6 +43,8 @@ void print_help() {
       "                   campaign's speed\n"
       "  --fullscreen     full screen, the picture as large as it fits\n"
       "  --window         a window, whatever the settings file says\n"
+      "  --volume N       sound level, 0 to 100 (default 100)\n"
+      "  --nosound        no sound: no sound device is opened\n"
       "  --data DIR       read zelox.dat and tbild.pcx from DIR\n"
       "  --config FILE    read the settings from FILE (also in headless runs)\n"
       "  --headless       no window, no audio, a virtual clock (needs --script or\n"
@@ -76,11 +78,12 @@ void print_help() {
       "9 stick click; its sticks and d-pad the four directions.\n"
       "P or Pause (gamepad: Start, button 7) pauses the game and goes on again;\n"
       "it pauses by itself when its window loses the focus. Alt+Enter or F11\n"
-      "switches between the window and full screen.\n"
+      "switches between the window and full screen. F7 and F8 lower and raise\n"
+      "the sound, F9 mutes it and turns it on again.\n"
       "\n"
       "Settings: $XDG_CONFIG_HOME/zelox/zelox.cfg (by default\n"
-      "~/.config/zelox/zelox.cfg): scale, pace, full screen, keys and gamepad\n"
-      "buttons; options given here win over it. See zelox(6).\n"
+      "~/.config/zelox/zelox.cfg): scale, pace, full screen, sound, volume, keys\n"
+      "and gamepad buttons; options given here win over it. See zelox(6).\n"
       "\n"
       "Environment:\n"
       "  ZELOX_MENU_PROGRAM  program started on \"Ende\" (default %s)\n"
@@ -124,6 +127,7 @@ const valued_option VALUED_OPTIONS[] = {
     {"--config", &run_options::config_path, nullptr, nullptr, 0, 0},
     {"--scale", nullptr, &run_options::scale, &run_options::scale_given, MIN_SCALE, MAX_SCALE},
     {"--pace", nullptr, &run_options::pace, &run_options::pace_given, MIN_PACE, MAX_PACE},
+    {"--volume", nullptr, &run_options::volume, &run_options::volume_given, 0, MAX_VOLUME},
 };
 
 // Applies one valued option; returns -1 to go on, else the exit status.
@@ -161,6 +165,9 @@ bool apply_flag(const std::string &name) {
   } else if (name == "--fullscreen" || name == "--window") {
     options.fullscreen = name == "--fullscreen";
     options.fullscreen_given = true;
+  } else if (name == "--nosound") {
+    options.sound = false;
+    options.sound_given = true;
   } else {
     return false;
   }

@@ -11,6 +11,7 @@ constexpr int MAX_SCALE = 6;
 constexpr int DEFAULT_PACE = 100;  // a faller crosses the play area in a second
 constexpr int MIN_PACE = 50;
 constexpr int MAX_PACE = 200;
+constexpr int MAX_VOLUME = 100;  // the player's sound level: 0 (silent) to 100 (as designed)
 
 struct run_options {
   bool installed = false;           // the installed command: plays in the player's data directory
@@ -29,6 +30,10 @@ struct run_options {
   bool pace_given = false;          // --pace was given: the settings file keeps off it
   bool fullscreen = false;          // full screen instead of a window
   bool fullscreen_given = false;    // --fullscreen or --window was given
+  bool sound = true;                // the window opens a sound device
+  bool sound_given = false;         // --nosound was given
+  int volume = MAX_VOLUME;          // the player's sound level, 0 to MAX_VOLUME
+  bool volume_given = false;        // --volume was given
   std::string data_dir;             // where zelox.dat and tbild.pcx are, empty: here
   std::string config_path;          // --config: the settings file to read, also headless
   std::string menu_program;         // the console's menu program

@@ -105,9 +105,22 @@ struct number_setting {
 constexpr number_setting NUMBER_SETTINGS[] = {
     {"scale", MIN_SCALE, MAX_SCALE, &run_options::scale, &run_options::scale_given},
     {"pace", MIN_PACE, MAX_PACE, &run_options::pace, &run_options::pace_given},
+    {"volume", 0, MAX_VOLUME, &run_options::volume, &run_options::volume_given},
 };
 
-// The words that turn full screen on or off.
+// The settings that are on or off, and the options they set unless the
+// command line gave them.
+struct switch_setting {
+  const char *name;
+  bool run_options::*value;
+  bool run_options::*given;
+};
+constexpr switch_setting SWITCH_SETTINGS[] = {
+    {"fullscreen", &run_options::fullscreen, &run_options::fullscreen_given},
+    {"sound", &run_options::sound, &run_options::sound_given},
+};
+
+// The words that turn a switch setting on or off.
 struct switch_word {
   const char *word;
   bool on;
@@ -188,13 +201,14 @@ bool apply_setting(const std::vector<std::string> &name, const std::string &valu
     if (!(options.*setting.given)) options.*setting.value = number;
     return true;
   }
-  if (name.size() == 1 && name[0] == "fullscreen") {
+  for (const switch_setting &setting : SWITCH_SETTINGS) {
+    if (name.size() != 1 || name[0] != setting.name) continue;
     for (const switch_word &w : SWITCH_WORDS)
       if (words.size() == 1 && !strcasecmp(words[0].c_str(), w.word)) {
-        if (!options.fullscreen_given) options.fullscreen = w.on;
+        if (!(options.*setting.given)) options.*setting.value = w.on;
         return true;
       }
-    error = "fullscreen must be yes or no";
+    error = std::string(setting.name) + " must be yes or no";
     return false;
   }
   if (name.size() == 2 && (name[0] == "key" || name[0] == "button")) {
@@ -212,7 +226,7 @@ bool apply_setting(const std::vector<std::string> &name, const std::string &valu
       set_control_buttons(control, values);
     return true;
   }
-  error = "unknown setting (scale, pace, fullscreen, key CONTROL, button CONTROL)";
+  error = "unknown setting (scale, pace, fullscreen, sound, volume, key CONTROL, button CONTROL)";
   return false;
 }
 

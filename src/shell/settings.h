@@ -1,11 +1,14 @@
 // The player's settings file, $XDG_CONFIG_HOME/zelox/zelox.cfg: the window
-// scale, the campaign's pace, full screen, and which keys and gamepad buttons stand for the pad's
-// controls. Options on the command line win over it.
+// scale, the campaign's pace, full screen, the sound and its level, and
+// which keys and gamepad buttons stand for the pad's controls. Options on
+// the command line win over it.
 //
 //   # a comment; blank lines are ignored
 //   scale = 4                      window scale factor, 1 to 6
 //   pace = 100                     level passes per second, 50 to 200
 //   fullscreen = yes               yes or no (also true/false, on/off, 1/0)
+//   sound = no                     no sound device at all (yes or no, as above)
+//   volume = 70                    the sound's level, 0 to 100
 //   key B = SPACE ENTER D          keys for a control: Allegro's KEY_ names
 //                                  without KEY_, any case; "none" for none
 //   button B = 0 7                 gamepad buttons for a control, from 0;

@@ -15,6 +15,7 @@
 #include "game_texts.h"
 #include "platform.h"
 #include "shell.h"
+#include "sound_device.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ void require_game_data() {
 //    6. The 320x240 graphics mode.
 //    7. "Lade Spiel-Engine ...".
 //    8. "Installiere Soundtreiber ...".
-//    9. The sound.
+//    9. The sound. Without a sound device, a line in the log says so and
+//       why.
 //   10. "Setze Textmodus ...".
 //   11. Text is drawn without a background from now on.
 //   12. "Stelle Soundkarte ein ...".
@@ -115,6 +117,7 @@ void bring_up_drivers() {
   show(INSTALLING_SOUND);
   log_line("  Sound\n");
   sys_install_sound();
+  if (!sound_note().empty()) log_line(("  " + sound_note() + "\n").c_str());
   show(SETTING_TEXT_MODE);
   text_mode(TEXT_TRANSPARENT);
   show(SETTING_SOUND_CARD);

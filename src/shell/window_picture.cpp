@@ -69,14 +69,6 @@ constexpr int MARKER_ZOOM = 2;
 // The brightness of a palette entry, for picking the marker's colours.
 int brightness(const RGB &c) { return c.r * 3 + c.g * 6 + c.b; }
 
-void pick_colours(const RGB *pal, int &bright, int &dark) {
-  bright = dark = 0;
-  for (int i = 1; i < PAL_SIZE; i++) {
-    if (brightness(pal[i]) > brightness(pal[bright])) bright = i;
-    if (brightness(pal[i]) < brightness(pal[dark])) dark = i;
-  }
-}
-
 // One row of `from` widened factor times into dst.
 void widen_row(const unsigned char *src, unsigned char *dst, int width, int factor) {
   if (factor == 1) {
@@ -119,6 +111,14 @@ void convert_picture(BITMAP *picture, const window_colours &colours, BITMAP *fra
   const int factor = frame->w / picture->w;
   for (int y = 0; y < picture->h; y++)
     convert_first_row(picture->line[y], frame->line[y * factor], picture->w, factor, colours);
+}
+
+void pick_colours(const RGB *pal, int &bright, int &dark) {
+  bright = dark = 0;
+  for (int i = 1; i < PAL_SIZE; i++) {
+    if (brightness(pal[i]) > brightness(pal[bright])) bright = i;
+    if (brightness(pal[i]) < brightness(pal[dark])) dark = i;
+  }
 }
 
 void scale_picture(BITMAP *from, BITMAP *to, int factor, int left, int top) {

@@ -44,6 +44,9 @@ void convert_picture(BITMAP *picture, const window_colours &colours, BITMAP *fra
 // `to` must be 8-bit and hold the whole scaled picture there.
 void scale_picture(BITMAP *from, BITMAP *to, int factor, int left, int top);
 
+// The brightest and the darkest entry of pal, for marks laid over a picture.
+void pick_colours(const RGB *pal, int &bright, int &dark);
+
 // Lays the word "PAUSE" in a framed box over the middle of a 320x240
 // picture (a copy of the screen, never the game's own), in the brightest and
 // darkest colours of pal.
