@@ -4,9 +4,9 @@
 #   scripts/setup.sh test   that, plus what the tests and benchmarks need
 set -euo pipefail
 
-play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev libxext-dev
+play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libsdl2-dev zlib1g-dev libx11-dev libxext-dev
                libisal-dev)
-test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev
+test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev libxtst-dev
                x11-utils imagemagick desktop-file-utils man-db
                clang libclang-rt-14-dev util-linux)
 

@@ -12,7 +12,7 @@
 //
 // Which thread touches what of Allegro:
 // - The game thread: everything the game calls (drawing, palettes, sounds,
-//   the joystick, the graphics mode), the window's pixels under Allegro's X
+//   the graphics mode), SDL's gamepads (gamepads.cpp), the window's pixels under Allegro's X
 //   lock, install_int/remove_int of the metronome, and the pause.
 // - Allegro's X event thread: `key` (its keyboard driver), redraws of the
 //   window from Allegro's own copy, and the callbacks below for keys, the
@@ -33,6 +33,8 @@
 #include <mutex>
 #include <vector>
 
+#include "gamepads.h"
+#include "key_maps.h"
 #include "pad.h"
 #include "platform.h"
 #include "platform_backend.h"
@@ -58,10 +60,9 @@ constexpr int METRONOME_MS = 4;
 // Room the window manager's frame takes above a window, when it cannot be
 // asked: a window is made no larger than the work area less this.
 constexpr int TITLE_BAR_ALLOWANCE = 40;
-constexpr int GAMEPAD_START_BUTTON = 7;  // "Start" on common pads (Linux's numbering)
-constexpr int BORDER_COLOUR = 0;         // the game's black, around a full-screen picture
-constexpr int SCANCODE_MASK = 0x7f;      // keyboard_lowlevel_callback: the key
-constexpr int RELEASE_FLAG = 0x80;       // keyboard_lowlevel_callback: let go
+constexpr int BORDER_COLOUR = 0;     // the game's black, around a full-screen picture
+constexpr int SCANCODE_MASK = 0x7f;  // keyboard_lowlevel_callback: the key
+constexpr int RELEASE_FLAG = 0x80;   // keyboard_lowlevel_callback: let go
 
 // Requests from Allegro's threads to the game thread.
 std::atomic<bool> close_requested{false};   // the window's close button
@@ -74,9 +75,12 @@ void on_focus_lost() { focus_lost = true; }
 
 // Allegro's keyboard thread, for every key pressed or let go.
 void on_key(int scancode) {
-  if (scancode & RELEASE_FLAG) return;
   int code = scancode & SCANCODE_MASK;
-  if (code == KEY_P || code == KEY_PAUSE) pause_presses++;
+  // Allegro's X driver reports the Pause key as a press on one press and as
+  // a release on the next: either is one press.
+  if (code == KEY_PAUSE) pause_presses++;
+  if (scancode & RELEASE_FLAG) return;
+  if (code == KEY_P) pause_presses++;
   bool alt = key[KEY_ALT] || key[KEY_ALTGR];
   if (code == KEY_F11 || (code == KEY_ENTER && alt)) switch_requested = true;
 }
@@ -126,10 +130,8 @@ class window_backend : public platform_backend {
     ::install_keyboard();
     keyboard_lowlevel_callback = on_key;
   }
-  void install_joystick() override {
-    have_gamepad_ = ::install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0;
-    if (have_gamepad_) gamepad_ = joy[0];
-  }
+  // The gamepads are SDL's (gamepads.h); joy[0] stays the pad layer's.
+  void install_joystick() override { gamepads_open(); }
   void install_timer() override { ::install_timer(); }
 
   bool set_gfx_mode() override {
@@ -183,8 +185,8 @@ class window_backend : public platform_backend {
   }
 
   unsigned device_held() override {
-    serve_requests();  // polls the gamepad too
-    return keyboard_held() | (have_gamepad_ ? gamepad_held(gamepad_) : 0);
+    serve_requests();  // takes the gamepads' events too
+    return keyboard_now() | gamepads_controls(key_screen(), ns_to_ms(clock_ns()));
   }
 
   void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) override {
@@ -216,6 +218,7 @@ class window_backend : public platform_backend {
       closing_ = true;
     }
     keyboard_lowlevel_callback = nullptr;
+    gamepads_close();
     if (window_) {
       screen = window_;  // Allegro closes its own screen
       window_ = nullptr;
@@ -258,10 +261,12 @@ class window_backend : public platform_backend {
     if (close_requested) platform_quit(0);
     platform_check_quit();
     if (switch_requested.exchange(false)) switch_fullscreen();
-    bool start_pressed = gamepad_start_pressed();
+    const gamepad_news pads = gamepads_update(key_screen(), ns_to_ms(clock_ns()));
     bool focus_gone =
         focus_lost.exchange(false) && clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS;
-    if (pause_presses.exchange(0) > 0 || start_pressed || focus_gone) pause_game();
+    if (pause_presses.exchange(0) > 0 || pads.start_pressed || pads.help_pressed ||
+        pads.unplugged || focus_gone)
+      pause_game();
   }
 
   // ---- The window's picture ----------------------------------------------------------
@@ -398,7 +403,8 @@ class window_backend : public platform_backend {
         show_pause_marker();
       }
       focus_lost = false;
-      if (pause_presses.exchange(0) > 0 || gamepad_start_pressed()) break;
+      const gamepad_news pads = gamepads_update(key_screen(), ns_to_ms(clock_ns()));
+      if (pause_presses.exchange(0) > 0 || pads.start_pressed) break;
     }
     paused_total_ns_ += monotonic_ns() - paused_at;
     shown_valid_ = false;  // the marker goes
@@ -431,28 +437,10 @@ class window_backend : public platform_backend {
     paused_voices_.clear();
   }
 
-  // ---- The gamepad --------------------------------------------------------------------------
+  // ---- The keyboard -------------------------------------------------------------------------
 
-  // joy[0] is the pad; the gamepad's own state is kept aside and put back
-  // only while Allegro's driver updates it.
-  void poll_gamepad() {
-    if (!have_gamepad_) return;
-    JOYSTICK_INFO pad = joy[0];
-    joy[0] = gamepad_;
-    ::poll_joystick();
-    gamepad_ = joy[0];
-    joy[0] = pad;
-  }
-
-  // Polls the gamepad; true once per press of its Start button.
-  bool gamepad_start_pressed() {
-    poll_gamepad();
-    bool held = have_gamepad_ && gamepad_.num_buttons > GAMEPAD_START_BUTTON &&
-                gamepad_.button[GAMEPAD_START_BUTTON].b;
-    bool pressed = held && !start_held_;
-    start_held_ = held;
-    return pressed;
-  }
+  // The controls of the keys held now, on the current screen.
+  unsigned keyboard_now() { return keyboard_held(ns_to_ms(clock_ns())); }
 
   // ---- State ---------------------------------------------------------------------------------
 
@@ -480,9 +468,6 @@ class window_backend : public platform_backend {
   uint64_t next_upload_ns_ = 0;   // the display takes the next picture then
   uint64_t next_check_ns_ = 0;    // the screen is next compared then
 
-  bool have_gamepad_ = false;
-  JOYSTICK_INFO gamepad_{};  // the gamepad's state between polls
-  bool start_held_ = false;  // the gamepad's Start at the last poll
   bool sound_ok_ = false;
   std::vector<int> paused_voices_;  // voices the pause stopped
   bool exited_ = false;

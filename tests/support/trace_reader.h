@@ -4,6 +4,8 @@
 //   TIME palette CRC               the screen palette changed
 //   TIME play OBJECT VOL PAN FREQ LOOP, TIME stop OBJECT   sounds
 //   TIME exec PROGRAM              the menu program started
+//   TIME devices MASK              in the window: the controls (hex) that
+//                                  the keyboard and gamepads hold, at each change
 #pragma once
 
 #include <cstddef>
