@@ -4,7 +4,8 @@
 // duel's players hold together yield both and, let go one by one, the
 // other's alone (Right Ctrl with Left Ctrl held is the pair to watch). The
 // Pause key, which Allegro reports as a press and a release on alternate
-// presses, pauses and resumes on every press.
+// presses, pauses and resumes on every press; F1 shows the screen's
+// controls until any key is pressed.
 // The controls are read from the trace's "devices" lines, which the window
 // writes whenever the keyboard's and gamepads' controls change.
 #include <gtest/gtest.h>
@@ -106,6 +107,18 @@ TEST(WindowKeys, EachKeyAloneAndTheDuelsPairsYieldExactlyTheirControls) {
     game.release("Pause");
     ASSERT_TRUE(game.wait_for(frames_past(frames + 1))) << "press " << 2 * round + 2;
   }
+
+  // F1 shows the screen's controls over the frozen picture; any key goes on.
+  const std::string running = game.grab();
+  game.press("F1");
+  game.release("F1");
+  ASSERT_TRUE(game.wait_standing_still(PAUSE_LOOK_MS)) << "F1 pauses";
+  EXPECT_NE(game.grab(), running) << "no controls were shown";
+  const size_t frames_at_help = frame_count(game.trace());
+  game.press("x");
+  game.release("x");
+  ASSERT_TRUE(game.wait_for(frames_past(frames_at_help + 1))) << "any key goes on";
+  EXPECT_EQ(game.grab(), running) << "the controls have gone";
 
   // The main menu ignores "X"; Up then Down leave the cursor where it was.
   for (const key_case &c : {key_case{"Up", CTL_UP},

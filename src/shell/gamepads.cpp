@@ -148,6 +148,7 @@ void take_button(const SDL_ControllerButtonEvent &e, game_screen screen, unsigne
   for (gamepad &g : pads) {
     if (!g.controller || g.id != e.which) continue;
     const bool down = e.state == SDL_PRESSED;
+    if (down) news.button_pressed = true;
     if (e.button == SDL_CONTROLLER_BUTTON_START && down) news.start_pressed = true;
     if (e.button != SDL_CONTROLLER_BUTTON_BACK) return;
     // In the duel, Back held is the way out of the match: only a short

@@ -44,9 +44,10 @@ void gamepads_close();
 
 // What happened on the gamepads since the last update, for the window.
 struct gamepad_news {
-  bool start_pressed = false;  // Start pressed on either: the pause
-  bool help_pressed = false;   // Back pressed (in the duel: let go soon)
-  bool unplugged = false;      // a gamepad in use went away
+  bool start_pressed = false;   // Start pressed on either: the pause
+  bool help_pressed = false;    // Back pressed (in the duel: let go soon)
+  bool unplugged = false;       // a gamepad in use went away
+  bool button_pressed = false;  // any button pressed (the help's way back)
 };
 // Takes SDL's events: gamepads plugged in or out, Start and Back.
 gamepad_news gamepads_update(game_screen screen, unsigned long now_ms);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "gamepads.h"
+#include "help_overlay.h"
 #include "key_maps.h"
 #include "pad.h"
 #include "platform.h"
@@ -69,6 +70,8 @@ std::atomic<bool> close_requested{false};   // the window's close button
 std::atomic<bool> focus_lost{false};        // the window lost the keyboard focus
 std::atomic<int> pause_presses{0};          // presses of P or Pause not yet taken
 std::atomic<bool> switch_requested{false};  // Alt+Enter or F11: window <-> full screen
+std::atomic<int> help_presses{0};           // presses of F1 not yet taken
+std::atomic<int> key_presses{0};            // presses of any key (the help's way back)
 
 void on_close_button() { close_requested = true; }
 void on_focus_lost() { focus_lost = true; }
@@ -80,7 +83,9 @@ void on_key(int scancode) {
   // a release on the next: either is one press.
   if (code == KEY_PAUSE) pause_presses++;
   if (scancode & RELEASE_FLAG) return;
+  key_presses++;
   if (code == KEY_P) pause_presses++;
+  if (code == KEY_F1) help_presses++;
   bool alt = key[KEY_ALT] || key[KEY_ALTGR];
   if (code == KEY_F11 || (code == KEY_ENTER && alt)) switch_requested = true;
 }
@@ -264,9 +269,10 @@ class window_backend : public platform_backend {
     const gamepad_news pads = gamepads_update(key_screen(), ns_to_ms(clock_ns()));
     bool focus_gone =
         focus_lost.exchange(false) && clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS;
-    if (pause_presses.exchange(0) > 0 || pads.start_pressed || pads.help_pressed ||
-        pads.unplugged || focus_gone)
-      pause_game();
+    if (help_presses.exchange(0) > 0 || pads.help_pressed)
+      pause_game(true);
+    else if (pause_presses.exchange(0) > 0 || pads.start_pressed || pads.unplugged || focus_gone)
+      pause_game(false);
   }
 
   // ---- The window's picture ----------------------------------------------------------
@@ -387,25 +393,30 @@ class window_backend : public platform_backend {
 
   // Nothing of the game runs: no pass, no timer (the metronome finds the
   // gate shut), no sound. The window shows the frozen picture with the
-  // marker until P, Pause or Start is pressed again; the paused time does
-  // not count on the game clock.
-  void pause_game() {
+  // marker until P, Pause or Start is pressed again, or with the current
+  // screen's controls (help) until any key or button is pressed; the paused
+  // time does not count on the game clock.
+  void pause_game(bool help) {
     uint64_t paused_at = monotonic_ns();
     pause_sounds();
     refresh_window(clock_ns());
-    show_pause_marker();
+    show_paused(help);
+    key_presses = 0;
     for (;;) {
       rest_paused();
       if (close_requested) platform_quit(0);
       platform_check_quit();
       if (switch_requested.exchange(false)) {
         switch_fullscreen();
-        show_pause_marker();
+        show_paused(help);
       }
       focus_lost = false;
+      help_presses = 0;
       const gamepad_news pads = gamepads_update(key_screen(), ns_to_ms(clock_ns()));
-      if (pause_presses.exchange(0) > 0 || pads.start_pressed) break;
+      const bool any_key = key_presses.exchange(0) > 0 || pads.button_pressed;
+      if (pause_presses.exchange(0) > 0 || pads.start_pressed || (help && any_key)) break;
     }
+    pause_presses = 0;
     paused_total_ns_ += monotonic_ns() - paused_at;
     shown_valid_ = false;  // the marker goes
     refresh_window(clock_ns());
@@ -414,10 +425,14 @@ class window_backend : public platform_backend {
 
   void rest_paused() { sleep_until_monotonic(monotonic_ns() + ms_to_ns(PAUSE_POLL_MS)); }
 
-  // The frozen picture with the marker over it, in a copy of the screen.
-  void show_pause_marker() {
+  // The frozen picture with the marker (or the screen's controls) over
+  // it, in a copy of the screen.
+  void show_paused(bool help) {
     blit(shown_, marked_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
-    draw_pause_marker(marked_, palette_);
+    if (help)
+      draw_help_overlay(marked_, palette_, key_screen());
+    else
+      draw_pause_marker(marked_, palette_);
     show_picture(marked_);
   }
 
