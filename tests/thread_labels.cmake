@@ -6,4 +6,5 @@ set_tests_properties(Window.MenusIntoATechnoDuelLikeThePlayerSeesThem
                      DuelTimer.TickOnItsOwnThreadDuringPlay
                      DemoWindow.ASessionReplaysFrameForFrameHeadlessAndInTheWindow
                      DemoWindow.SessionsEndedBySignalsLeaveTheirDemos
+                     WindowKeys.EachKeyAloneAndTheDuelsPairsYieldExactlyTheirControls
                      PROPERTIES LABELS threads)
