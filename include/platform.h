@@ -81,6 +81,22 @@ void sys_poll_joystick();
 // duel keys, which the duel reads from here, never from Allegro's `key`.
 unsigned sys_polled_controls();
 
+// The kinds of screen whose controls differ on a PC's keyboard and gamepads.
+// Scripts, traces and demos speak of pad controls only, whatever the screen.
+enum class game_screen : unsigned char {
+  menu,     // every menu but the two below
+  slots,    // the campaign's "SLOT" menu, where "A" deletes a save
+  level,    // a campaign level
+  prompt,   // a message or prompt that any button answers
+  credits,  // the credits rolling
+  duel,     // the duel's match
+  editor,   // the duel's profile editor
+};
+constexpr int GAME_SCREENS = 7;
+// Each screen calls this at its start: the keyboard's and gamepads' map of
+// that screen applies to the polls that follow.
+void sys_enter_screen(game_screen screen);
+
 // --- Sound ----------------------------------------------------------------
 void sys_play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop);
 void sys_stop_sample(SAMPLE *sample);

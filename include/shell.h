@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "platform.h"
+
 // ---- Play area ----------------------------------------------------------------
 constexpr int PLAY_W = 320;        // width of back_buffer
 constexpr int PLAY_H = 200;        // height of back_buffer
@@ -77,9 +79,10 @@ enum class menu_x {
 
 // What one menu adds to the pattern.
 struct menu_screen {
-  int entries = 0;                   // the cursor runs from 1 to entries
-  std::function<void()> draw;        // one pass's picture, into back_buffer
-  int background = MENU_BACKGROUND;  // colour back_buffer is cleared to when the menu opens
+  int entries = 0;                         // the cursor runs from 1 to entries
+  game_screen screen = game_screen::menu;  // whose keys drive the menu
+  std::function<void()> draw;              // one pass's picture, into back_buffer
+  int background = MENU_BACKGROUND;        // colour back_buffer is cleared to when the menu opens
   menu_x x_button = menu_x::ignored;
   // The main menu clears the stick's up and down flags itself after acting
   // on them (wait_stick_centred polls again, so this changes nothing seen).

@@ -6,8 +6,9 @@
 #                           for rebuilds (scripts/test.sh uses it)
 set -euo pipefail
 
-play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev zlib1g-dev libx11-dev libxext-dev)
-test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev
+play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libsdl2-dev zlib1g-dev libx11-dev
+               libxext-dev)
+test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev libxtst-dev
                x11-utils imagemagick desktop-file-utils man-db appstream
                clang libclang-rt-14-dev util-linux libisal-dev ccache
                pulseaudio pulseaudio-utils libasound2-plugins)

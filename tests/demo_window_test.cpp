@@ -34,7 +34,7 @@ constexpr int PAUSE_LOOK_MS = 1000;           // how long a pause is watched for
 constexpr int REPLAY_LIMIT_S = 240;           // the window replay of the session ends by then
 
 // The player's session: into the campaign's first level, flown and fired a
-// while, left with R; then "Mehrspieler", "Level 1", "Techno", both
+// while, left with R (Escape); then "Mehrspieler", "Level 1", "Techno", both
 // players holding shield, laser and bolt keys until both lasers have fired.
 void play_the_session(window_game &game) {
   // The menus as the headless game shows them on the same way (the
@@ -59,7 +59,7 @@ void play_the_session(window_game &game) {
   for (const char *k : {"space", "Down", "space"}) game.tap(k);
   ASSERT_TRUE(game.wait_for(frames_past(level_from + LEVEL_FRAMES)));
   game.key_up("Right");
-  ASSERT_TRUE(game.tap_until("Control_L", [](const trace_events &t) {
+  ASSERT_TRUE(game.tap_until("Escape", [](const trace_events &t) {
     // Stopped in the main menu, at the level's start and in the main menu again.
     return count_stops(t, DAT_ENGINE_SOUND) >= 3;
   })) << "back to the main menu";

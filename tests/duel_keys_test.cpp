@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "duel.h"
+#include "key_maps.h"
 #include "pad.h"
 #include "platform.h"
 #include "runner.h"
@@ -36,6 +37,7 @@ class DuelKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     start_headless_game();
+    set_key_screen(game_screen::duel);
     for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
     // The pad reads the keyboard as the window does at each poll, and the
     // driver may act at once after that read, inside the poll.
@@ -54,6 +56,7 @@ class DuelKeys : public ::testing::Test {
     sys_poll_joystick();
   }
   void TearDown() override {
+    set_key_screen(game_screen::menu);
     for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
   }
 };

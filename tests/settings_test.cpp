@@ -3,6 +3,7 @@
 // winning over the file, and headless runs leaving it alone.
 #include "settings.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "game_dirs.h"
+#include "gamepads.h"
+#include "key_maps.h"
 #include "odd_files.h"
 #include "pad.h"
 #include "platform.h"
@@ -26,7 +29,7 @@ namespace {
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_keys_ = pad_key_map;
+    saved_keys_ = screen_key_map;
     saved_buttons_ = pad_gamepad_map;
     options = run_options{};
     dir_ = make_game_dir();
@@ -35,7 +38,8 @@ class Settings : public ::testing::Test {
 
   // Back to the default maps and options.
   void reset() {
-    pad_key_map = saved_keys_;
+    screen_key_map = saved_keys_;
+    set_key_screen(game_screen::menu);
     pad_gamepad_map = saved_buttons_;
     options = run_options{};
   }
@@ -50,27 +54,26 @@ class Settings : public ::testing::Test {
     return bad;
   }
 
-  // The controls the keyboard holds with exactly this key down.
-  static unsigned with_key(int scancode) {
-    for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
-    key[scancode] = 1;
-    unsigned held = keyboard_held();
-    key[scancode] = 0;
-    return held;
+  // The controls the keyboard holds with exactly this key down on a screen.
+  static unsigned with_key(int scancode, game_screen on = game_screen::menu) {
+    key_state keys;
+    keys.down[scancode] = true;
+    set_key_screen(on);
+    return keyboard_controls(keys, 0);
   }
 
-  // The controls a 16-button gamepad holds with exactly this button down.
-  static unsigned with_button(int button) {
-    JOYSTICK_INFO gamepad{};
-    gamepad.num_buttons = 16;
-    gamepad.button[button].b = 1;
-    return gamepad_held(gamepad);
+  // The gamepad buttons that stand for control outside the duel.
+  static std::vector<int> buttons_of(unsigned control) {
+    std::vector<int> buttons;
+    for (const pad_gamepad_button &b : pad_gamepad_map)
+      if (b.control == control) buttons.push_back(b.button);
+    return buttons;
   }
 
   std::string dir_;
 
  private:
-  std::vector<pad_key> saved_keys_;
+  std::vector<screen_key> saved_keys_;
   std::vector<pad_gamepad_button> saved_buttons_;
 };
 
@@ -87,50 +90,64 @@ TEST_F(Settings, KeyLinesReplaceTheKeysOfTheirControl) {
     int scancode;
     unsigned control;
   } cases[] = {
-      {KEY_X, CTL_B},     {KEY_SPACE, 0},      {KEY_ENTER, 0},         {KEY_I, CTL_UP},
-      {KEY_UP, CTL_UP},   {KEY_F1, CTL_CLICK}, {KEY_0_PAD, CTL_CLICK}, {KEY_TAB, 0},
-      {KEY_W, 0},         {KEY_ESC, CTL_X},  // X keeps its keys
-      {KEY_DEL, CTL_DEL},                    // the duel keys stay
+      {KEY_X, CTL_B},   {KEY_SPACE, 0},      {KEY_ENTER, 0},         {KEY_I, CTL_UP},
+      {KEY_UP, CTL_UP}, {KEY_F1, CTL_CLICK}, {KEY_0_PAD, CTL_CLICK}, {KEY_TAB, 0},
+      {KEY_W, 0},       {KEY_ESC, CTL_X},  // X keeps its keys
   };
   for (const auto &c : cases)
     EXPECT_EQ(with_key(c.scancode), c.control) << "scancode " << c.scancode;
+  // On every screen: the duel's too, where the duel keys stay.
+  EXPECT_EQ(with_key(KEY_X, game_screen::duel), CTL_B);
+  EXPECT_EQ(with_key(KEY_D, game_screen::duel), 0u);
+  EXPECT_EQ(with_key(KEY_DEL, game_screen::duel), CTL_DEL);
+}
+
+TEST_F(Settings, AKeyLineForOneScreenLeavesTheOthersTheirKeys) {
+  ASSERT_EQ(read("key L in duel = RCONTROL, K\n"
+                 "key R in level = q\n"
+                 "key A in slots = none\n"),
+            0);
+  const struct {
+    game_screen on;
+    int scancode;
+    unsigned control;
+  } cases[] = {
+      {game_screen::duel, KEY_K, CTL_L},        {game_screen::duel, KEY_RCONTROL, CTL_L},
+      {game_screen::level, KEY_Q, CTL_R},       {game_screen::level, KEY_ESC, 0},
+      {game_screen::level, KEY_SPACE, CTL_B},   {game_screen::credits, KEY_K, 0},
+      {game_screen::credits, KEY_SPACE, CTL_L}, {game_screen::slots, KEY_DEL, 0},
+      {game_screen::slots, KEY_ENTER, CTL_B},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(with_key(c.scancode, c.on), c.control)
+        << "screen " << static_cast<int>(c.on) << ", scancode " << c.scancode;
+  // A later line for every screen replaces them all.
+  ASSERT_EQ(read("key L in duel = K\nkey L = J\n"), 0);
+  EXPECT_EQ(with_key(KEY_K, game_screen::duel), 0u);
+  EXPECT_EQ(with_key(KEY_J, game_screen::duel), CTL_L);
+  EXPECT_EQ(with_key(KEY_J, game_screen::menu), CTL_L);
 }
 
 // Alt+Enter switches full screen, so Enter is no "B" while Alt is held.
 TEST_F(Settings, EnterWithAltHeldIsTheWindowsNotTheB) {
   EXPECT_EQ(with_key(KEY_ENTER), CTL_B);
-  for (int alt : {KEY_ALT, KEY_ALTGR}) {
-    key[alt] = key[KEY_ENTER] = 1;
-    EXPECT_EQ(keyboard_held() & CTL_B, 0u);
-    key[KEY_SPACE] = 1;  // another key of "B" still is one
-    EXPECT_EQ(keyboard_held() & CTL_B, static_cast<unsigned>(CTL_B));
-    key[alt] = key[KEY_ENTER] = key[KEY_SPACE] = 0;
-  }
+  for (game_screen on : {game_screen::menu, game_screen::prompt})
+    for (int alt : {KEY_ALT, KEY_ALTGR}) {
+      set_key_screen(on);
+      key_state keys;
+      keys.down[alt] = keys.down[KEY_ENTER] = true;
+      EXPECT_EQ(keyboard_controls(keys, 0) & CTL_B, 0u);
+      keys.down[KEY_SPACE] = true;  // another key of "B" still is one
+      EXPECT_EQ(keyboard_controls(keys, 0) & CTL_B, static_cast<unsigned>(CTL_B));
+    }
 }
 
-TEST_F(Settings, GamepadButtonsDefaultAndMapped) {
-  // The documented defaults of a common pad.
-  const struct {
-    int button;
-    unsigned control;
-  } defaults[] = {{0, CTL_B}, {1, CTL_X}, {2, CTL_A},     {3, CTL_Y},
-                  {4, CTL_L}, {5, CTL_R}, {9, CTL_CLICK}, {6, 0}};
-  for (const auto &d : defaults) EXPECT_EQ(with_button(d.button), d.control) << d.button;
-
-  ASSERT_EQ(read("button B = 7\nbutton up = 13, 14\n"), 0);
-  EXPECT_EQ(with_button(7), CTL_B);
-  EXPECT_EQ(with_button(0), 0u);
-  EXPECT_EQ(with_button(13), CTL_UP);
-  EXPECT_EQ(with_button(14), CTL_UP);
-  EXPECT_EQ(with_button(1), CTL_X);
-
-  // The sticks drive the directions whatever the buttons do.
-  JOYSTICK_INFO gamepad{};
-  gamepad.num_sticks = 2;
-  gamepad.stick[1].num_axis = 2;
-  gamepad.stick[1].axis[0].d2 = 1;
-  gamepad.stick[1].axis[1].d1 = 1;
-  EXPECT_EQ(gamepad_held(gamepad), CTL_RIGHT | CTL_UP);
+TEST_F(Settings, ButtonLinesTakeStandardNamesOrNumbers) {
+  ASSERT_EQ(read("button B = start, 3\nbutton X = none\nbutton L = LeftShoulder\n"), 0);
+  EXPECT_EQ(buttons_of(CTL_B),
+            (std::vector<int>{SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_Y}));
+  EXPECT_EQ(buttons_of(CTL_X), std::vector<int>{});
+  EXPECT_EQ(buttons_of(CTL_A), std::vector<int>{SDL_CONTROLLER_BUTTON_X});  // kept
 }
 
 TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
@@ -140,6 +157,9 @@ TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
       "volume = 101", "sound = maybe",      "volume = -5",        "just some words",
       "key B =",      "key = SPACE",
       "key B = SP\x1b[2JACE",
+      "key B in shop = SPACE",
+      "key B on duel = SPACE",
+      "key B in = SPACE",
   };
   std::string text = "scale = 2\n";
   for (const char *line : bad_lines) text += std::string(line) + "\n";
@@ -161,7 +181,7 @@ TEST_F(Settings, BadLinesAreReportedWithTheirNumbersAndIgnored) {
   EXPECT_EQ(options.volume, 40);
   EXPECT_FALSE(options.sound);
   EXPECT_EQ(with_key(KEY_SPACE), CTL_B);
-  EXPECT_EQ(with_button(0), CTL_B);
+  EXPECT_EQ(buttons_of(CTL_B), std::vector<int>{SDL_CONTROLLER_BUTTON_A});
 }
 
 TEST_F(Settings, CommandLineWinsAndHeadlessRunsLeaveTheFileAlone) {

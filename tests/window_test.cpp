@@ -156,7 +156,7 @@ TEST(Window, MenusIntoATechnoDuelLikeThePlayerSeesThem) {
   ASSERT_NE(game.window(), 0u) << "no window called Zelox\n"
                                << read_file(game.dir() + "/stderr.txt");
 
-  // Both prompts with taps of Tab (the stick click), which the menu ignores.
+  // Both prompts with taps of Tab (any key goes on), which the menu ignores.
   ASSERT_TRUE(game.tap_until("Tab", shows(reference.main_menu[0])));
   const window_facts facts = game.facts();
   EXPECT_EQ(facts.wm_class, "zelox/Zelox");

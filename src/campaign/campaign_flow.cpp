@@ -83,6 +83,7 @@ bool choose_slot() {
   menu.entries = SLOT_COUNT;
   menu.draw = draw_slot_menu;
   menu.x_button = menu_x::leaves;
+  menu.screen = game_screen::slots;
   menu.own_controls = [] {
     if (button_held(BUTTON_A)) delete_slot(menu_choice);
   };
@@ -144,6 +145,7 @@ void wait_shoulders_released() {
 
 // Level passes until the level is won, quit with "R" or "L", or lost.
 level_end play_level() {
+  sys_enter_screen(game_screen::level);
   wait_shoulders_released();
   for (;;) {
     if (button_held(BUTTON_R) || button_held(BUTTON_L)) return level_end::quit;

@@ -33,6 +33,7 @@ void write_credits(BITMAP *credits) {
 }
 
 void roll_credits(BITMAP *credits) {
+  sys_enter_screen(game_screen::credits);
   for (int row = ROLL_FIRST_ROW; row <= ROLL_LAST_ROW; row++) {
     // blit clips to the credits: above their top and below their bottom the
     // play area keeps what it held.

@@ -167,6 +167,7 @@ void show_winner(int p) {
 }
 
 void play_match() {
+  sys_enter_screen(game_screen::duel);
   for (duel_player &player : duel.player) {
     player.moving = 0;
     player.engine_on = 0;

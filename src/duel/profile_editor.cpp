@@ -66,6 +66,7 @@ bool edit_player(int r) {
   menu.entries = ROW_COUNT;
   menu.draw = [r] { draw_editor(r); };
   menu.x_button = menu_x::ends_too;
+  menu.screen = game_screen::editor;
   // A diagonal moves the cursor first, then changes the row it arrived at.
   menu.own_controls = [r] {
     const profile_row &row = PROFILE_ROWS[menu_choice - 1];

@@ -19,6 +19,7 @@ void wait_buttons(int joystick, int wanted) {
 }
 
 void wait_any_button() {
+  sys_enter_screen(game_screen::prompt);
   wait_buttons(0, 0);
   wait_buttons(0, 1);
 }

@@ -37,6 +37,7 @@ bool run_passes(const menu_screen &menu) {
 
 bool run_menu(const menu_screen &menu) {
   menu_choice = 1;
+  sys_enter_screen(menu.screen);
   clear_to_color(back_buffer, menu.background);
   for (;;) {
     wait_buttons(0, 0);

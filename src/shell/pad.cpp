@@ -6,23 +6,8 @@
 
 #include <allegro.h>
 
-#include <utility>
-
+#include "key_maps.h"
 #include "platform.h"
-
-std::vector<pad_key> pad_key_map = {
-    {CTL_UP, KEY_UP},      {CTL_DOWN, KEY_DOWN}, {CTL_LEFT, KEY_LEFT}, {CTL_RIGHT, KEY_RIGHT},
-    {CTL_B, KEY_SPACE},    {CTL_B, KEY_ENTER},   {CTL_B, KEY_D},       {CTL_X, KEY_ESC},
-    {CTL_X, KEY_S},        {CTL_Y, KEY_W},       {CTL_A, KEY_A},       {CTL_R, KEY_LCONTROL},
-    {CTL_L, KEY_RCONTROL}, {CTL_CLICK, KEY_TAB}, {CTL_DEL, KEY_DEL},   {CTL_RSHIFT, KEY_RSHIFT},
-    {CTL_1, KEY_1},        {CTL_2, KEY_2},
-};
-
-// Buttons as the Linux joystick driver numbers them on a common pad: 0 south,
-// 1 east, 2 west, 3 north, 4 and 5 the shoulders, 9 the left stick's click.
-std::vector<pad_gamepad_button> pad_gamepad_map = {
-    {CTL_B, 0}, {CTL_X, 1}, {CTL_A, 2}, {CTL_Y, 3}, {CTL_L, 4}, {CTL_R, 5}, {CTL_CLICK, 9},
-};
 
 namespace {
 
@@ -40,17 +25,6 @@ constexpr pad_button PAD_BUTTON_TABLE[PAD_BUTTONS] = {
 unsigned polled_controls = 0;
 
 constexpr int AXIS_FULL = 127;  // axis position of a held digital direction
-constexpr int AXIS_COUNT = 2;   // a stick's x and y
-
-// Replaces every entry of map for control by one per value.
-template <typename entry>
-void replace_entries(std::vector<entry> &map, unsigned control, const std::vector<int> &values) {
-  std::vector<entry> kept;
-  for (const entry &e : map)
-    if (e.control != control) kept.push_back(e);
-  for (int value : values) kept.push_back({control, value});
-  map = std::move(kept);
-}
 
 void fill_axis(JOYSTICK_AXIS_INFO &axis, bool low, bool high) {
   axis.d1 = low;
@@ -88,36 +62,8 @@ void pad_fill(unsigned held) {
 
 unsigned pad_polled_controls() { return polled_controls; }
 
-unsigned keyboard_held() {
-  // Alt+Enter belongs to the window (it switches full screen): while Alt is
-  // held, Enter stands for no control.
-  const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
-  unsigned held = 0;
-  for (const pad_key &k : pad_key_map)
-    if (key[k.scancode] && !(alt && k.scancode == KEY_ENTER)) held |= k.control;
-  return held;
-}
-
-unsigned gamepad_held(const JOYSTICK_INFO &gamepad) {
-  unsigned held = 0;
-  for (const pad_gamepad_button &g : pad_gamepad_map)
-    if (g.button >= 0 && g.button < gamepad.num_buttons && gamepad.button[g.button].b)
-      held |= g.control;
-  for (int s = 0; s < gamepad.num_sticks; s++) {
-    const JOYSTICK_STICK_INFO &stick = gamepad.stick[s];
-    if (stick.num_axis < AXIS_COUNT) continue;
-    if (stick.axis[0].d1) held |= CTL_LEFT;
-    if (stick.axis[0].d2) held |= CTL_RIGHT;
-    if (stick.axis[1].d1) held |= CTL_UP;
-    if (stick.axis[1].d2) held |= CTL_DOWN;
-  }
-  return held;
-}
-
-void set_control_keys(unsigned control, const std::vector<int> &scancodes) {
-  replace_entries(pad_key_map, control, scancodes);
-}
-
-void set_control_buttons(unsigned control, const std::vector<int> &buttons) {
-  replace_entries(pad_gamepad_map, control, buttons);
+unsigned keyboard_held(unsigned long now_ms) {
+  key_state keys;
+  for (int k = 0; k < KEY_MAX; k++) keys.down[k] = key[k] != 0;
+  return keyboard_controls(keys, now_ms);
 }

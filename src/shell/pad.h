@@ -1,34 +1,12 @@
 // The pad layer: joystick 0 as the console's pad (one stick, seven buttons),
-// filled from a held-state mask of control_bit values. The keyboard and a
-// gamepad reach it through two maps that the settings file may change.
+// filled from a held-state mask of control_bit values. The keyboard (by the
+// screen's map, key_maps.h) and the gamepads (gamepads.h) reach it through
+// maps that the settings file may change.
 #pragma once
 
 #include <allegro.h>
 
-#include <vector>
-
 #include "platform.h"
-
-// One control and a key of Allegro's `key` array that stands for it.
-struct pad_key {
-  unsigned control;  // a control_bit
-  int scancode;      // KEY_*
-};
-
-// One control and a gamepad button (the driver's numbering, from 0) that
-// stands for it.
-struct pad_gamepad_button {
-  unsigned control;  // a control_bit
-  int button;        // index into the gamepad's JOYSTICK_INFO::button
-};
-
-// The keys that drive the pad and the four duel keys (several may share a
-// control). Starts as the default map.
-extern std::vector<pad_key> pad_key_map;
-// The gamepad buttons that drive the pad. Starts as the default map; the
-// gamepad's sticks (and a d-pad the driver reports as a stick) always drive
-// the four directions besides.
-extern std::vector<pad_gamepad_button> pad_gamepad_map;
 
 // Makes joy[0] the console's pad: one digital stick and seven named buttons.
 void pad_init();
@@ -37,12 +15,6 @@ void pad_init();
 void pad_fill(unsigned held);
 // The controls held at the last pad_fill.
 unsigned pad_polled_controls();
-// The controls that the keyboard holds by pad_key_map.
-unsigned keyboard_held();
-// The controls that a gamepad in this state holds by pad_gamepad_map and its
-// sticks.
-unsigned gamepad_held(const JOYSTICK_INFO &gamepad);
-// Makes exactly these keys stand for control (none: no key).
-void set_control_keys(unsigned control, const std::vector<int> &scancodes);
-// Makes exactly these gamepad buttons stand for control (none: no button).
-void set_control_buttons(unsigned control, const std::vector<int> &buttons);
+// The controls that Allegro's `key` array holds on the current screen
+// (key_maps.h), at game time now_ms.
+unsigned keyboard_held(unsigned long now_ms = 0);

@@ -25,6 +25,7 @@
 #include "demo.h"
 #include "fast_crc.h"
 #include "game_log.h"
+#include "key_maps.h"
 #include "pad.h"
 #include "platform_backend.h"
 #include "regular_file.h"
@@ -64,6 +65,7 @@ uint64_t pass_deadline_ns = 0;                 // when the next level pass is du
 bool pass_deadline_set = false;                // the passes have a deadline
 std::atomic<int> quit_signal{0};               // a signal asked the game to end
 unsigned long budget_restarted_ms = 0;         // platform_restart_overrun_budget's time
+unsigned devices_held = 0;                     // the devices' controls at the last poll
 
 bool trace_failed = false;  // a failed write of the trace has been reported
 
@@ -343,9 +345,15 @@ void sys_poll_joystick() {
   unsigned held = input_hook ? input_hook(script_held) : script_held;
   // The devices are asked in a replay too (the window serves the pause and
   // the close button there), but the demo's controls are what the game gets.
-  held |= backend->device_held();
-  pad_fill(demo_poll(held));
+  const unsigned devices = backend->device_held();
+  // The controls of the keyboard and gamepads, whenever they change: what
+  // the player's keys stood for on the screen (headless there are none).
+  if (devices != devices_held && trace_file) trace_line("%lu devices %x\n", sys_now_ms(), devices);
+  devices_held = devices;
+  pad_fill(demo_poll(held | devices));
 }
+
+void sys_enter_screen(game_screen screen) { set_key_screen(screen); }
 
 unsigned sys_polled_controls() { return pad_polled_controls(); }
 

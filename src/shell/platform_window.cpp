@@ -19,11 +19,11 @@
 //
 // Which thread touches what of Allegro:
 // - The game thread: everything the game calls (drawing, palettes, sounds,
-//   the joystick, the graphics mode), the window's pixels under Allegro's
-//   screen lock (acquire_bitmap), its own X connection for the window's
-//   size and full screen (window_x11.cpp), the pause, and the game's timer
-//   callbacks (the duel's charging), which it runs in its rests when they
-//   are due.
+//   the graphics mode), SDL's gamepads (gamepads.cpp), the window's pixels
+//   under Allegro's screen lock (acquire_bitmap), its own X connection for
+//   the window's size and full screen (window_x11.cpp), the pause, and the
+//   game's timer callbacks (the duel's charging), which it runs in its rests
+//   when they are due.
 // - Allegro's X event thread: `key` (its keyboard driver), redraws of the
 //   window from Allegro's own copy, and the callbacks below for keys, the
 //   close button and the focus, which only set atomic flags.
@@ -40,6 +40,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gamepads.h"
+#include "help_overlay.h"
+#include "key_maps.h"
 #include "pad.h"
 #include "platform.h"
 #include "platform_backend.h"
@@ -64,7 +67,6 @@ constexpr uint64_t SWITCH_FOCUS_GRACE_NS = ms_to_ns(1000);
 // Room the window manager's frame takes above a window, when it cannot be
 // asked: a window is made no larger than the work area less this.
 constexpr int TITLE_BAR_ALLOWANCE = 40;
-constexpr int GAMEPAD_START_BUTTON = 7;  // "Start" on common pads (Linux's numbering)
 // Black around the picture: 0 at every colour depth (at 8 bits palette
 // entry 0, the game's black).
 constexpr int BORDER_COLOUR = 0;
@@ -79,6 +81,8 @@ std::atomic<bool> focus_lost{false};        // the window lost the keyboard focu
 std::atomic<bool> has_focus{true};          // the window holds the focus (as far as told)
 std::atomic<int> pause_presses{0};          // presses of P or Pause not yet taken
 std::atomic<bool> switch_requested{false};  // Alt+Enter or F11: window <-> full screen
+std::atomic<int> help_presses{0};           // presses of F1 not yet taken
+std::atomic<int> key_presses{0};            // presses of any key (the help's way back)
 
 void on_close_button() { close_requested = true; }
 void on_focus_lost() {
@@ -89,10 +93,15 @@ void on_focus_gained() { has_focus = true; }
 
 // Allegro's keyboard thread, for every key pressed or let go.
 void on_key(int scancode) {
-  if (scancode & RELEASE_FLAG) return;
   int code = scancode & SCANCODE_MASK;
+  // Allegro's X driver reports the Pause key as a press on one press and as
+  // a release on the next: either is one press.
+  if (code == KEY_PAUSE) pause_presses++;
+  if (scancode & RELEASE_FLAG) return;
   if (sound_key_pressed(code)) return;
-  if (code == KEY_P || code == KEY_PAUSE) pause_presses++;
+  key_presses++;
+  if (code == KEY_P) pause_presses++;
+  if (code == KEY_F1) help_presses++;
   bool alt = key[KEY_ALT] || key[KEY_ALTGR];
   if (code == KEY_F11 || (code == KEY_ENTER && alt)) switch_requested = true;
 }
@@ -139,10 +148,8 @@ class window_backend : public platform_backend {
     ::install_keyboard();
     keyboard_lowlevel_callback = on_key;
   }
-  void install_joystick() override {
-    have_gamepad_ = ::install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0;
-    if (have_gamepad_) gamepad_ = joy[0];
-  }
+  // The gamepads are SDL's (gamepads.h); joy[0] stays the pad layer's.
+  void install_joystick() override { gamepads_open(); }
   void install_timer() override { ::install_timer(); }
 
   bool set_gfx_mode() override {
@@ -180,8 +187,8 @@ class window_backend : public platform_backend {
   }
 
   unsigned device_held() override {
-    serve_requests();  // polls the gamepad too
-    return keyboard_held() | (have_gamepad_ ? gamepad_held(gamepad_) : 0);
+    serve_requests();  // takes the gamepads' events too
+    return keyboard_now() | gamepads_controls(key_screen(), ns_to_ms(clock_ns()));
   }
 
   void play_sample(SAMPLE *sample, int volume, int pan, int frequency, int loop) override {
@@ -206,6 +213,7 @@ class window_backend : public platform_backend {
     exited_ = true;
     keyboard_lowlevel_callback = nullptr;
     sound_close();
+    gamepads_close();
     if (window_) {
       x11_detach();
       screen = window_;  // Allegro closes its own screen
@@ -240,14 +248,17 @@ class window_backend : public platform_backend {
     if (close_requested) platform_quit(0);
     platform_check_quit();
     if (switch_requested.exchange(false)) switch_fullscreen();
-    bool start_pressed = gamepad_start_pressed();
+    const gamepad_news pads = gamepads_update(key_screen(), ns_to_ms(clock_ns()));
     // X reports the focus lost also while the window manager maps or
     // changes the window, and a focus that is back by the time the game
     // thread looks pauses nothing: the game pauses only when the player
     // went away.
     bool focus_gone = focus_lost.exchange(false) && !has_focus &&
                       clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS && x11_player_away();
-    if (pause_presses.exchange(0) > 0 || start_pressed || focus_gone) pause_game();
+    if (help_presses.exchange(0) > 0 || pads.help_pressed)
+      pause_game(true);
+    else if (pause_presses.exchange(0) > 0 || pads.start_pressed || pads.unplugged || focus_gone)
+      pause_game(false);
     if (sound_serve_keys()) volume_shown_until_ = clock_ns() + VOLUME_OVERLAY_NS;
   }
 
@@ -434,12 +445,15 @@ class window_backend : public platform_backend {
 
   // Nothing of the game runs: no pass, no timer callback, no sound. The
   // window shows the frozen picture with the marker until P, Pause or Start
-  // is pressed again; the paused time does not count on the game clock.
-  void pause_game() {
+  // is pressed again, or with the current screen's controls (help) until any
+  // key or button is pressed; the paused time does not count on the game
+  // clock.
+  void pause_game(bool help) {
     uint64_t paused_at = monotonic_ns();
     sound_pause();
     refresh_window(clock_ns());
-    show_pause_marker();
+    show_paused(help);
+    key_presses = 0;
     for (;;) {
       rest_paused();
       if (close_requested) platform_quit(0);
@@ -447,10 +461,14 @@ class window_backend : public platform_backend {
       const unsigned layouts = layouts_;
       if (switch_requested.exchange(false)) switch_fullscreen();
       follow_window();
-      if (layouts_ != layouts) show_pause_marker();
+      if (layouts_ != layouts) show_paused(help);
       focus_lost = false;
-      if (pause_presses.exchange(0) > 0 || gamepad_start_pressed()) break;
+      help_presses = 0;
+      const gamepad_news pads = gamepads_update(key_screen(), ns_to_ms(clock_ns()));
+      const bool any_key = key_presses.exchange(0) > 0 || pads.button_pressed;
+      if (pause_presses.exchange(0) > 0 || pads.start_pressed || (help && any_key)) break;
     }
+    pause_presses = 0;
     paused_total_ns_ += monotonic_ns() - paused_at;
     shown_valid_ = false;  // the marker goes
     refresh_window(clock_ns());
@@ -459,35 +477,21 @@ class window_backend : public platform_backend {
 
   void rest_paused() { sleep_until_monotonic(monotonic_ns() + ms_to_ns(PAUSE_POLL_MS)); }
 
-  // The frozen picture with the marker over it, in a copy of the screen.
-  void show_pause_marker() {
+  // The frozen picture with the marker (or the screen's controls) over
+  // it, in a copy of the screen.
+  void show_paused(bool help) {
     blit(shown_, marked_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
-    draw_pause_marker(marked_, palette_);
+    if (help)
+      draw_help_overlay(marked_, palette_, key_screen());
+    else
+      draw_pause_marker(marked_, palette_);
     show_picture(marked_);
   }
 
-  // ---- The gamepad --------------------------------------------------------------------------
+  // ---- The keyboard -------------------------------------------------------------------------
 
-  // joy[0] is the pad; the gamepad's own state is kept aside and put back
-  // only while Allegro's driver updates it.
-  void poll_gamepad() {
-    if (!have_gamepad_) return;
-    JOYSTICK_INFO pad = joy[0];
-    joy[0] = gamepad_;
-    ::poll_joystick();
-    gamepad_ = joy[0];
-    joy[0] = pad;
-  }
-
-  // Polls the gamepad; true once per press of its Start button.
-  bool gamepad_start_pressed() {
-    poll_gamepad();
-    bool held = have_gamepad_ && gamepad_.num_buttons > GAMEPAD_START_BUTTON &&
-                gamepad_.button[GAMEPAD_START_BUTTON].b;
-    bool pressed = held && !start_held_;
-    start_held_ = held;
-    return pressed;
-  }
+  // The controls of the keys held now, on the current screen.
+  unsigned keyboard_now() { return keyboard_held(ns_to_ms(clock_ns())); }
 
   // ---- State ---------------------------------------------------------------------------------
 
@@ -513,9 +517,6 @@ class window_backend : public platform_backend {
   uint64_t next_upload_ns_ = 0;   // the display takes the next picture then
   uint64_t next_check_ns_ = 0;    // the screen is next compared then
 
-  bool have_gamepad_ = false;
-  JOYSTICK_INFO gamepad_{};          // the gamepad's state between polls
-  bool start_held_ = false;          // the gamepad's Start at the last poll
   uint64_t volume_shown_until_ = 0;  // the sound's level is shown until then
   bool volume_shown_ = false;        // the window shows the level
   bool exited_ = false;

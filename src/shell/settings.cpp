@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game_dirs.h"
+#include "gamepads.h"
+#include "key_maps.h"
 #include "pad.h"
 #include "regular_file.h"
 #include "run_options.h"
@@ -91,6 +93,10 @@ constexpr key_name NAMED_KEYS[] = {
 constexpr int FUNCTION_KEYS = 12;  // F1 to F12
 constexpr const char *PAD_SUFFIX = "_PAD";
 constexpr const char *NO_ENTRIES = "none";  // a control without keys or buttons
+constexpr const char *BUTTON_NAMES =
+    "a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, "
+    "dpdown, dpleft, dpright, misc1, paddle1 to paddle4, touchpad, or their numbers 0 to 20";
+constexpr const char *SCREEN_LIST = "menu, slots, level, prompt, credits, duel, editor";
 constexpr const char *CONTROL_NAMES =
     "up, down, left, right, B, X, Y, A, R, L, Click, DEL, RSHIFT, 1, 2";
 
@@ -169,15 +175,38 @@ bool parse_list(const std::vector<std::string> &words, bool keys, std::vector<in
   for (const std::string &word : words) {
     int value = 0;
     bool good = keys ? (value = scancode_from_name(word)) != 0
-                     : parse_int(word, 0, MAX_JOYSTICK_BUTTONS - 1, value);
+                     : (value = gamepad_button_from_name(word)) >= 0;
     if (!good) {
       error = keys ? "unknown key '" + word + "'"
-                   : "bad button '" + word + "' (0 to " + std::to_string(MAX_JOYSTICK_BUTTONS - 1) +
-                         ")";
+                   : "unknown button '" + word + "' (" + BUTTON_NAMES + ")";
       return false;
     }
     values.push_back(value);
   }
+  return true;
+}
+
+// "key CONTROL = KEYS" for every screen, "key CONTROL in SCREEN = KEYS" for
+// one. False with error set when the line is bad; then nothing changes.
+bool apply_key_line(const std::vector<std::string> &name, const std::vector<std::string> &words,
+                    std::string &error) {
+  unsigned control = mappable_control(name[1]);
+  if (!control) {
+    error = "unknown control '" + name[1] + "' (" + CONTROL_NAMES + ")";
+    return false;
+  }
+  screen_set screens = ALL_SCREENS;
+  if (name.size() != 2) {
+    game_screen screen;
+    if (name.size() != 4 || name[2] != "in" || !screen_from_name(name[3].c_str(), screen)) {
+      error = std::string("expected key CONTROL in SCREEN (") + SCREEN_LIST + ")";
+      return false;
+    }
+    screens = screen_bit(screen);
+  }
+  std::vector<int> values;
+  if (!parse_list(words, true, values, error)) return false;
+  set_screen_keys(control, screens, values);
   return true;
 }
 
@@ -211,22 +240,19 @@ bool apply_setting(const std::vector<std::string> &name, const std::string &valu
     error = std::string(setting.name) + " must be yes or no";
     return false;
   }
-  if (name.size() == 2 && (name[0] == "key" || name[0] == "button")) {
+  if (name.size() == 2 && name[0] == "button") {
     unsigned control = mappable_control(name[1]);
     if (!control) {
       error = "unknown control '" + name[1] + "' (" + CONTROL_NAMES + ")";
       return false;
     }
-    bool keys = name[0] == "key";
     std::vector<int> values;
-    if (!parse_list(words, keys, values, error)) return false;
-    if (keys)
-      set_control_keys(control, values);
-    else
-      set_control_buttons(control, values);
+    if (!parse_list(words, false, values, error)) return false;
+    set_control_buttons(control, values);
     return true;
   }
-  error = "unknown setting (scale, pace, fullscreen, sound, volume, key CONTROL, button CONTROL)";
+  if (name.size() >= 2 && name[0] == "key") return apply_key_line(name, words, error);
+  error = "unknown setting (scale, pace, fullscreen, sound, volume, key CONTROL [in SCREEN], button CONTROL)";
   return false;
 }
 

@@ -9,14 +9,22 @@
 //   fullscreen = yes               yes or no (also true/false, on/off, 1/0)
 //   sound = no                     no sound device at all (yes or no, as above)
 //   volume = 70                    the sound's level, 0 to 100
-//   key B = SPACE ENTER D          keys for a control: Allegro's KEY_ names
-//                                  without KEY_, any case; "none" for none
-//   button B = 0 7                 gamepad buttons for a control, from 0;
-//                                  "none" for none
+//   key B = SPACE ENTER D          keys for a control on every screen:
+//                                  Allegro's KEY_ names without KEY_, any
+//                                  case; "none" for none
+//   key L in duel = RCONTROL       keys for a control on one screen: menu,
+//                                  slots, level, prompt, credits, duel,
+//                                  editor (key_maps.h)
+//   button B = a start             gamepad buttons for a control outside
+//                                  the duel: SDL's standard button names
+//                                  (a south, b east, x west, y north,
+//                                  leftshoulder, ...) or their numbers
+//                                  (a 0, b 1, ...); "none" for none
 //
 // Controls: up down left right B X Y A R L Click, and the duel keys DEL
 // RSHIFT 1 2 (player 1's shield and laser, player 2's). A key or button line
-// replaces the control's default keys or buttons; the last line for a
+// replaces the control's keys or buttons (a key line on the screens it
+// names, the others keep theirs); lines apply in order, so a later one for a
 // setting wins. A bad line is reported on stderr with its line number and
 // ignored.
 #pragma once

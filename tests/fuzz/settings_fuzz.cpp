@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "key_maps.h"
 #include "pad.h"
 #include "run_options.h"
 #include "settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::vector<pad_key> default_keys = pad_key_map;
+  static const std::vector<screen_key> default_keys = screen_key_map;
   static const std::vector<pad_gamepad_button> default_buttons = pad_gamepad_map;
-  pad_key_map = default_keys;
+  screen_key_map = default_keys;
   pad_gamepad_map = default_buttons;
   options = run_options{};
   const std::string text(reinterpret_cast<const char *>(data), size);

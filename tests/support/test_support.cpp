@@ -122,6 +122,7 @@ void restore_place_variables() {
 void reset_game() {
   demo_finish();  // a recording a test or benchmark left running
   reset_pad();
+  sys_enter_screen(game_screen::menu);
   platform_timers().clear();
   platform_restart_overrun_budget();
   for (const auto &[index, original] : replaced_objects) game_data[index].dat = original;

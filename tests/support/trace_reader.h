@@ -5,6 +5,8 @@
 //   TIME play OBJECT VOL PAN FREQ LOOP, TIME stop OBJECT   sounds
 //   TIME exec PROGRAM              the menu program started
 //   TIME timer DUE                 a timer callback (duel_tick) ran, due at DUE
+//   TIME devices MASK              in the window: the controls (hex) that
+//                                  the keyboard and gamepads hold, at each change
 #pragma once
 
 #include <cstddef>

@@ -21,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -361,6 +362,20 @@ void window_game::key_down(const char *key) {
 void window_game::key_up(const char *key) {
   xdotool("keyup --window " + std::to_string(window()) + " " + key);
 }
+
+void window_game::focus() { xdotool("windowfocus --sync " + std::to_string(window())); }
+
+void window_game::fake_key(const char *key, bool down) {
+  Display *display = x_.connection();
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+  if (!code || !XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime))
+    std::fprintf(stderr, "cannot press %s\n", key);
+  XSync(display, False);
+}
+
+void window_game::press(const char *key) { fake_key(key, true); }
+
+void window_game::release(const char *key) { fake_key(key, false); }
 
 void window_game::tap(const char *key) {
   key_down(key);

@@ -101,6 +101,14 @@ class window_game {
   void tap(const char *key);
   void key_down(const char *key);
   void key_up(const char *key);
+  // Gives the window the keyboard's focus, for the two below.
+  void focus();
+  // A key (an X key name) pressed or let go through the XTEST extension by
+  // its keycode, as a physical keyboard's key comes: alone (xdotool, given
+  // a modifier key's name, presses the first key of that modifier too:
+  // Left Ctrl with Right Ctrl); the window must have the focus.
+  void press(const char *key);
+  void release(const char *key);
   // Asks the window to close, as its close button does.
   void close();
   // The exit status (a signal N as 128 + N), or -1 when the game did not
@@ -111,6 +119,7 @@ class window_game {
  private:
   bool running();
   void xdotool(const std::string &arguments);
+  void fake_key(const char *key, bool down);
 
   const x_server &x_;
   std::string dir_;
