@@ -252,7 +252,9 @@ bool apply_setting(const std::vector<std::string> &name, const std::string &valu
     return true;
   }
   if (name.size() >= 2 && name[0] == "key") return apply_key_line(name, words, error);
-  error = "unknown setting (scale, pace, fullscreen, sound, volume, key CONTROL [in SCREEN], button CONTROL)";
+  error =
+      "unknown setting (scale, pace, fullscreen, sound, volume, key CONTROL [in SCREEN], button "
+      "CONTROL)";
   return false;
 }
 

@@ -25,7 +25,9 @@ std::string game_trace_from(std::streamoff from) {
 
 trace_events read_trace(const std::string &text) {
   trace_events events;
-  std::istringstream in(text);
+  // A window game writes its trace while a test reads it: a last line
+  // without its newline is still being written and is left for the next read.
+  std::istringstream in(text.substr(0, text.rfind('\n') + 1));
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
