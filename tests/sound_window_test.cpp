@@ -110,16 +110,16 @@ TEST(SoundWindow, TheTraceIsHeardInOrderUnclippedAndTheEngineComesBackAfterAPaus
   for (int i = 0; i < DELETE_TAPS; i++) {
     const int before = count_plays(game.trace(), DAT_DELETE_SAMPLE);
     ASSERT_TRUE(game.tap_until(
-        "a", [&](const trace_events &t) { return count_plays(t, DAT_DELETE_SAMPLE) > before; }));
+        "Delete", [&](const trace_events &t) { return count_plays(t, DAT_DELETE_SAMPLE) > before; }));
     announced.push_back(first_play_after(game.trace(), before));
     ASSERT_TRUE(wait_for_silence());
   }
   const int before_held = count_plays(game.trace(), DAT_DELETE_SAMPLE);
-  game.key_down("a");
+  game.key_down("Delete");
   ASSERT_TRUE(game.wait_for([&](const trace_events &t) {
     return count_plays(t, DAT_DELETE_SAMPLE) >= before_held + STACKED_PLAYS;
   }));
-  game.key_up("a");
+  game.key_up("Delete");
   announced.push_back(first_play_after(game.trace(), before_held));
   ASSERT_TRUE(wait_for_silence());
 
