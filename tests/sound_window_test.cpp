@@ -109,8 +109,9 @@ TEST(SoundWindow, TheTraceIsHeardInOrderUnclippedAndTheEngineComesBackAfterAPaus
   };
   for (int i = 0; i < DELETE_TAPS; i++) {
     const int before = count_plays(game.trace(), DAT_DELETE_SAMPLE);
-    ASSERT_TRUE(game.tap_until(
-        "Delete", [&](const trace_events &t) { return count_plays(t, DAT_DELETE_SAMPLE) > before; }));
+    ASSERT_TRUE(game.tap_until("Delete", [&](const trace_events &t) {
+      return count_plays(t, DAT_DELETE_SAMPLE) > before;
+    }));
     announced.push_back(first_play_after(game.trace(), before));
     ASSERT_TRUE(wait_for_silence());
   }
