@@ -415,6 +415,34 @@ TEST(Demo, ADemoReplaysWhateverFreshMemoryHolds) {
   }
 }
 
+// A bug report's demo replays on the developer's build: this build's demo
+// under another configuration of the same version, and that one's under
+// this. CI names its optimised build to the sanitizer build's tests.
+TEST(Demo, ADemoReplaysUnderAnotherBuildOfTheSameVersion) {
+  const std::string other = other_build_binary();
+  if (other.empty()) GTEST_SKIP() << "no other build named in ZELOX_OTHER_BUILD_BINARY";
+  const recorded_session &ours = shared_session();
+  ASSERT_EQ(ours.status, 0) << ours.errors;
+  const std::string replayed_there = make_game_dir();
+  EXPECT_EQ(run_binary_in(other, replayed_there,
+                          "--headless --replay '" + ours.demo + "' --trace trace.txt"),
+            0)
+      << read_file(replayed_there + "/stderr.txt");
+  EXPECT_EQ(frame_crcs(trace_of(replayed_there)), ours.frames);
+
+  const std::string theirs = make_game_dir();
+  write_file(theirs + "/script.txt", demo_session_script());
+  ASSERT_EQ(
+      run_binary_in(other, theirs,
+                    "--headless --script script.txt --record session.zdemo --trace trace.txt"),
+      0)
+      << read_file(theirs + "/stderr.txt");
+  const std::string replayed_here = make_game_dir();
+  EXPECT_EQ(run_replay(replayed_here, theirs + "/session.zdemo"), 0)
+      << read_file(replayed_here + "/stderr.txt");
+  EXPECT_EQ(frame_crcs(trace_of(replayed_here)), frame_crcs(trace_of(theirs)));
+}
+
 TEST(Demo, ATruncatedDemoReplaysUpToItsCutAndStopsCleanly) {
   const recorded_session &s = shared_session();
   ASSERT_EQ(s.status, 0) << s.errors;

@@ -68,3 +68,15 @@ int run_replay(const std::string &dir, const std::string &demo, const std::strin
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+std::string other_build_binary() {
+  const char *binary = std::getenv("ZELOX_OTHER_BUILD_BINARY");
+  return binary ? binary : "";
+}
+
+int run_binary_in(const std::string &binary, const std::string &dir, const std::string &args) {
+  std::string command =
+      "cd '" + dir + "' && '" + binary + "' " + args + " 2>stderr.txt >stdout.txt";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

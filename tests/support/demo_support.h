@@ -32,3 +32,11 @@ const recorded_session &shared_session();
 // dir/stderr.txt. Returns the exit status (-1 when it did not exit normally).
 int run_replay(const std::string &dir, const std::string &demo, const std::string &extra = "",
                const std::string &env = "");
+
+// Another build configuration of the same version (CI names its optimised
+// build's binary in ZELOX_OTHER_BUILD_BINARY to the sanitizer build's
+// tests); empty when none is named.
+std::string other_build_binary();
+// Runs binary in dir with args, stderr into dir/stderr.txt. Returns the
+// exit status (-1 when it did not exit normally).
+int run_binary_in(const std::string &binary, const std::string &dir, const std::string &args);
