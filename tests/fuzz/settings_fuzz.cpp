@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "gamepads.h"
 #include "key_maps.h"
-#include "pad.h"
 #include "run_options.h"
 #include "settings.h"
 
