@@ -121,12 +121,9 @@ TEST(WindowKeys, EachKeyAloneAndTheDuelsPairsYieldExactlyTheirControls) {
   EXPECT_EQ(game.grab(), running) << "the controls have gone";
 
   // The main menu ignores "X"; Up then Down leave the cursor where it was.
-  for (const key_case &c : {key_case{"Up", CTL_UP},
-                            {"Down", CTL_DOWN},
-                            {"Escape", CTL_X},
-                            {"BackSpace", CTL_X},
-                            {"a", 0}})
-    if (c.controls) EXPECT_EQ(keys.alone(c.key), c.controls) << c.key;
+  for (const key_case &c :
+       {key_case{"Up", CTL_UP}, {"Down", CTL_DOWN}, {"Escape", CTL_X}, {"BackSpace", CTL_X}})
+    EXPECT_EQ(keys.alone(c.key), c.controls) << c.key;
   ASSERT_TRUE(game.wait_for(shows(menus[MAIN])));
   EXPECT_EQ(keys.alone("Return"), static_cast<unsigned>(CTL_B));
   ASSERT_TRUE(game.wait_for(shows(menus[SLOT]))) << "\"SLOT\"";
