@@ -85,7 +85,13 @@ TEST(SoundWindow, TheTraceIsHeardInOrderUnclippedAndTheEngineComesBackAfterAPaus
   ASSERT_EQ(menus.size(), NEW_GAME + 1u) << "the headless game's reference run failed";
   ASSERT_TRUE(pulse.start_recording());
   const std::string dir = make_game_dir();
-  window_game game(x, dir, {}, pulse.client_environment());
+  // A real sound server: ALSA opens and closes its plug-in for the server
+  // while it looks for a device, and a leak checker reports the few bytes
+  // the unloaded plug-in kept as leaked from an unknown module, which no
+  // suppression can name; this one game runs without the leak check.
+  std::vector<std::string> environment = pulse.client_environment();
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+  window_game game(x, dir, {}, environment);
   ASSERT_NE(game.window(), 0u) << read_file(dir + "/stderr.txt");
   ASSERT_TRUE(game.tap_until("Tab", shows(menus[MAIN]))) << "the main menu";
   ASSERT_TRUE(game.tap_until("space", shows(menus[SLOT]))) << "\"SLOT\"";
