@@ -281,14 +281,24 @@ bool window_game::wait_for_picture(
   }
 }
 
+namespace {
+
+// A client message of 32-bit fields about `window`, its data left empty.
+XEvent client_message(Display *display, Window window, const char *type) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, type, False);
+  event.xclient.format = 32;
+  return event;
+}
+
+}  // namespace
+
 void window_game::ask_window_manager(bool add, const char *state, const char *second_state) {
   constexpr long REMOVE = 0, ADD = 1, SOURCE_PAGER = 2;  // as wmctrl asks
   Display *display = x_.connection();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window();
-  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-  event.xclient.format = 32;
+  XEvent event = client_message(display, window(), "_NET_WM_STATE");
   event.xclient.data.l[0] = add ? ADD : REMOVE;
   event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
   if (second_state)
@@ -386,11 +396,7 @@ void window_game::tap(const char *key) {
 
 void window_game::close() {
   Display *display = x_.connection();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window();
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
+  XEvent event = client_message(display, window(), "WM_PROTOCOLS");
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window(), False, NoEventMask, &event);
