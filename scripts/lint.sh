@@ -40,13 +40,12 @@ declare -A INCLUDE_DIRECTION=(
   [src/campaign]="$SHARED include/campaign.h include/profile.h"
   [src/duel]="$SHARED include/duel.h include/profile.h"
   [src/profile]="$SHARED include/profile.h"
-  [src/shell]="$SHARED include/runner.h src/files"
-  [src/shell/main.cpp]="include/game.h include/runner.h src/platform src/files"
+  [src/shell]="$SHARED include/runner.h src/platform src/demo src/files"
   [src/game/main.cpp]="include/game.h include/runner.h src/platform src/files"
   [src/platform]="include/data_index.h include/platform.h include/runner.h src/demo src/files"
   [src/demo]="include/checkpoint.h include/game_state.h include/platform.h include/runner.h
               include/shell.h src/platform src/files"
-  [src/files]="include/platform.h src/platform"
+  [src/files]="include/game_state.h include/platform.h src/platform"
 )
 
 # Checks the tree at $1; prints each wrong include, fails if there is one.

@@ -1,7 +1,7 @@
 // The icon maker: renders the campaign's ship (flying up) from zelox.dat,
 // scaled up pixel for pixel and centred on a see-through square, as one PNG
 // per requested size, or as a C++ source that gives the game's window its
-// icon (as ARGB pixels; see src/shell/window_icon.h).
+// icon (as ARGB pixels; see src/platform/window_icon.h).
 //
 //   zelox_icon DATAFILE OUTDIR SIZE...            writes OUTDIR/zelox-SIZE.png
 //   zelox_icon --source DATAFILE FILE.cpp SIZE    writes the window's icon
