@@ -42,10 +42,12 @@ declare -A INCLUDE_DIRECTION=(
   [src/profile]="$SHARED include/profile.h"
   [src/shell]="$SHARED include/runner.h src/platform src/demo src/files"
   [src/game/main.cpp]="include/game.h include/runner.h src/platform src/files"
-  [src/platform]="include/data_index.h include/platform.h include/runner.h src/demo src/files"
+  [src/platform]="include/data_index.h include/platform.h include/runner.h src/demo src/files
+                  src/net"
   [src/demo]="include/checkpoint.h include/game_state.h include/platform.h include/runner.h
               include/shell.h src/platform src/files"
   [src/files]="include/game_state.h include/platform.h src/platform"
+  [src/net]="include/platform.h include/runner.h src/platform src/demo src/files"
 )
 
 # Checks the tree at $1; prints each wrong include, fails if there is one.

@@ -1,0 +1,63 @@
+// The network duel's transport: ENet (reliable, ordered packets over UDP)
+// behind a small interface. A host listens on the address and port the
+// player gave; an opponent or a watcher connects to one address. Nothing
+// listens unless a host is started.
+//
+// Threads: the game thread alone makes, services and destroys links (ENet
+// keeps no global state but its initialisation, done once here).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// At most this many other sides on a host: one opponent and the watchers.
+constexpr size_t NET_MAX_WATCHERS = 8;
+constexpr size_t NET_MAX_PEERS = 1 + NET_MAX_WATCHERS;
+
+// Splits "HOST" or "HOST:PORT" (a name or an IPv4 address) into the address
+// and the port, default_port when none is given. False, with one line in
+// error, for an empty address or a port that is not 1..65535.
+bool parse_net_address(const std::string &text, uint16_t default_port, std::string &address,
+                       uint16_t &port, std::string &error);
+
+// What servicing a link found.
+struct net_event {
+  enum class type { connected, received, disconnected } what;
+  int peer = -1;                  // the other side's number, 0..NET_MAX_PEERS-1 (a client: 0)
+  const uint8_t *data = nullptr;  // received: the packet's bytes, valid during the handler
+  size_t size = 0;
+};
+
+class net_link {
+ public:
+  ~net_link();
+  // A host on address:port (address may be "0.0.0.0" for every address of
+  // the machine). False, with one line in error, when it cannot listen.
+  bool listen(const std::string &address, uint16_t port, std::string &error);
+  // Connects to address:port, waiting up to timeout_ms. False, with one line
+  // in error (the name does not resolve, nobody answers), otherwise.
+  bool connect(const std::string &address, uint16_t port, unsigned timeout_ms, std::string &error);
+  // Handles what arrived, waiting up to timeout_ms for the first event;
+  // calls handler for each. Sends what was queued.
+  void service(unsigned timeout_ms, const std::function<void(const net_event &)> &handler);
+  // Queues bytes for peer (reliable, in order); sent at the next service or flush.
+  void send(int peer, const std::string &bytes);
+  // Sends everything queued now.
+  void flush();
+  // Ends the connection to peer after what is queued has gone (waits up to
+  // timeout_ms, servicing), or at once when timeout_ms is 0.
+  void disconnect(int peer, unsigned timeout_ms);
+  bool connected(int peer) const;
+  // ENet's smoothed round trip to peer in ms.
+  unsigned round_trip_ms(int peer) const;
+  // Bytes sent and received by this link so far, UDP payloads all told.
+  uint64_t bytes_sent() const;
+  uint64_t bytes_received() const;
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> impl_;
+};
