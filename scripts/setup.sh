@@ -7,7 +7,7 @@
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config liballegro4-dev libloadpng4-dev libsdl2-dev zlib1g-dev libx11-dev
-               libxext-dev)
+               libxext-dev libenet-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool openbox libxdamage-dev libxtst-dev
                x11-utils imagemagick desktop-file-utils man-db appstream
                clang libclang-rt-14-dev util-linux libisal-dev ccache
