@@ -16,6 +16,10 @@
 // At most this many other sides on a host: one opponent and the watchers.
 constexpr size_t NET_MAX_WATCHERS = 8;
 constexpr size_t NET_MAX_PEERS = 1 + NET_MAX_WATCHERS;
+// A side that acknowledges nothing we send for this long (ENet pings a
+// quiet side twice a second) is disconnected: its disconnected event
+// follows. Each side must service its link often, or it goes quiet itself.
+constexpr unsigned NET_PEER_TIMEOUT_MS = 5000;
 
 // Splits "HOST" or "HOST:PORT" (a name or an IPv4 address) into the address
 // and the port, default_port when none is given. False, with one line in
@@ -33,12 +37,14 @@ struct net_event {
 
 class net_link {
  public:
+  net_link();
   ~net_link();
   // A host on address:port (address may be "0.0.0.0" for every address of
   // the machine). False, with one line in error, when it cannot listen.
   bool listen(const std::string &address, uint16_t port, std::string &error);
   // Connects to address:port, waiting up to timeout_ms. False, with one line
-  // in error (the name does not resolve, nobody answers), otherwise.
+  // in error (the name does not resolve, nobody answers), otherwise. True
+  // means connected to peer 0: no connected event follows.
   bool connect(const std::string &address, uint16_t port, unsigned timeout_ms, std::string &error);
   // Handles what arrived, waiting up to timeout_ms for the first event;
   // calls handler for each. Sends what was queued.
@@ -48,7 +54,9 @@ class net_link {
   // Sends everything queued now.
   void flush();
   // Ends the connection to peer after what is queued has gone (waits up to
-  // timeout_ms, servicing), or at once when timeout_ms is 0.
+  // timeout_ms, servicing), or at once when timeout_ms is 0. No disconnected
+  // event follows for that peer; what the wait found of the others comes at
+  // the next service.
   void disconnect(int peer, unsigned timeout_ms);
   bool connected(int peer) const;
   // ENet's smoothed round trip to peer in ms.
@@ -56,6 +64,9 @@ class net_link {
   // Bytes sent and received by this link so far, UDP payloads all told.
   uint64_t bytes_sent() const;
   uint64_t bytes_received() const;
+  // The local port of the link's socket (a host listening on port 0 has one
+  // the system chose), 0 before listen or connect.
+  uint16_t port() const;
 
  private:
   struct impl;

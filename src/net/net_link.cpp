@@ -1,0 +1,310 @@
+// The network duel's transport over ENet (Debian's libenet, its public API
+// only). A link is one ENet host: a listening one with a place for each
+// other side, or a client with one peer. Peers are numbered by their place in
+// the host's array of peers, so a number stays the same for a connection's
+// life and is reused by a later one.
+#include "net_link.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+#include "net_protocol.h"
+#include "regular_file.h"
+
+namespace {
+
+constexpr size_t CHANNELS = 1;                    // everything goes on one channel...
+constexpr enet_uint8 CHANNEL = 0;                 // ...this one, reliable and in order
+constexpr enet_uint32 UNLIMITED_BANDWIDTH = 0;    // ENet adapts to the line itself
+constexpr enet_uint32 NO_CONNECT_DATA = 0;        // the hello message says who we are
+constexpr enet_uint32 DEFAULT_TIMEOUT_LIMIT = 0;  // ENet's own count of unanswered resends
+constexpr unsigned SLICE_MS =
+    10;  // a wait inside connect and disconnect, between checks of the clock
+// Events taken in one service at most, so that a flood of packets cannot
+// keep the game thread there; the rest wait for the next service.
+constexpr int MAX_EVENTS_PER_SERVICE = 1024;
+constexpr char ANY_ADDRESS[] = "0.0.0.0";  // every address of the machine
+constexpr uint32_t MAX_PORT = 65535;
+constexpr uint32_t DECIMAL_BASE = 10;
+
+using net_clock = std::chrono::steady_clock;
+
+// enet_initialize once for the process; its deinitialisation at exit.
+bool start_enet(std::string &error) {
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] {
+    ready = enet_initialize() == 0;
+    if (ready) std::atexit(enet_deinitialize);
+  });
+  if (!ready) error = "the network library ENet could not start";
+  return ready;
+}
+
+std::string address_text(const std::string &address, uint16_t port) {
+  return escaped_for_a_line(address) + ":" + std::to_string(port);
+}
+
+// What a disconnect's wait saw of other peers, handed out at the next service.
+struct held_event {
+  net_event::type what;
+  int peer;
+  std::string bytes;
+};
+
+struct packet_deleter {
+  void operator()(ENetPacket *packet) const { enet_packet_destroy(packet); }
+};
+
+}  // namespace
+
+struct net_link::impl {
+  ENetHost *host = nullptr;
+  std::deque<held_event> held;
+  uint64_t sent = 0, received = 0;  // bytes before ENet's 32-bit counters' last reset
+
+  ~impl() {
+    if (!host) return;
+    for (size_t i = 0; i < host->peerCount; i++)
+      if (host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
+        enet_peer_disconnect_now(&host->peers[i], NO_CONNECT_DATA);
+    enet_host_destroy(host);
+  }
+
+  ENetPeer *peer_at(int number) const {
+    if (!host || number < 0 || static_cast<size_t>(number) >= host->peerCount) return nullptr;
+    return &host->peers[number];
+  }
+  int number_of(const ENetPeer *peer) const { return static_cast<int>(peer - host->peers); }
+
+  // Moves ENet's byte counters into ours before they can overflow.
+  void take_counts() {
+    sent += host->totalSentData;
+    received += host->totalReceivedData;
+    host->totalSentData = 0;
+    host->totalReceivedData = 0;
+  }
+
+  // A new connection: a side that acknowledges nothing for
+  // NET_PEER_TIMEOUT_MS, however many resends ENet made, is disconnected,
+  // and its disconnected event tells the game.
+  static void watch(ENetPeer *peer) {
+    enet_peer_timeout(peer, DEFAULT_TIMEOUT_LIMIT, NET_PEER_TIMEOUT_MS, NET_PEER_TIMEOUT_MS);
+  }
+
+  // Hands one of ENet's events to the handler; the packet goes after it.
+  void dispatch(ENetEvent &event, const std::function<void(const net_event &)> &handler) {
+    int number = number_of(event.peer);
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        watch(event.peer);
+        handler({net_event::type::connected, number});
+        break;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        std::unique_ptr<ENetPacket, packet_deleter> packet(event.packet);
+        handler({net_event::type::received, number, packet->data, packet->dataLength});
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT:
+        handler({net_event::type::disconnected, number});
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+
+  // Keeps an event for the next service (during a disconnect's wait).
+  void hold(ENetEvent &event) {
+    dispatch(event, [this](const net_event &e) {
+      std::string bytes;
+      if (e.data) bytes.assign(reinterpret_cast<const char *>(e.data), e.size);
+      held.push_back({e.what, e.peer, bytes});
+    });
+  }
+};
+
+net_link::net_link() = default;
+net_link::~net_link() = default;
+
+bool net_link::listen(const std::string &address, uint16_t port, std::string &error) {
+  if (!start_enet(error)) return false;
+  if (impl_) {
+    error = "this network link is already in use";
+    return false;
+  }
+  ENetAddress at{};
+  at.port = port;
+  if (address == ANY_ADDRESS) {
+    at.host = ENET_HOST_ANY;
+  } else if (enet_address_set_host(&at, address.c_str()) != 0) {
+    error = "cannot find the address " + escaped_for_a_line(address);
+    return false;
+  }
+  ENetHost *host =
+      enet_host_create(&at, NET_MAX_PEERS, CHANNELS, UNLIMITED_BANDWIDTH, UNLIMITED_BANDWIDTH);
+  if (!host) {
+    error = "cannot listen on " + address_text(address, port) + " (is the port in use?)";
+    return false;
+  }
+  host->maximumPacketSize = NET_MAX_PACKET_BYTES;
+  impl_ = std::make_unique<impl>();
+  impl_->host = host;
+  return true;
+}
+
+bool net_link::connect(const std::string &address, uint16_t port, unsigned timeout_ms,
+                       std::string &error) {
+  if (!start_enet(error)) return false;
+  if (impl_) {
+    error = "this network link is already in use";
+    return false;
+  }
+  ENetAddress at{};
+  at.port = port;
+  if (enet_address_set_host(&at, address.c_str()) != 0) {
+    error = "cannot find the address " + escaped_for_a_line(address);
+    return false;
+  }
+  auto link = std::make_unique<impl>();
+  link->host = enet_host_create(nullptr, 1, CHANNELS, UNLIMITED_BANDWIDTH, UNLIMITED_BANDWIDTH);
+  if (!link->host) {
+    error = "cannot open a network socket";
+    return false;
+  }
+  link->host->maximumPacketSize = NET_MAX_PACKET_BYTES;
+  ENetPeer *peer = enet_host_connect(link->host, &at, CHANNELS, NO_CONNECT_DATA);
+  if (!peer) {
+    error = "cannot connect to " + address_text(address, port);
+    return false;
+  }
+  // Waits for ENet's handshake, a slice at a time, until the deadline.
+  net_clock::time_point deadline = net_clock::now() + std::chrono::milliseconds(timeout_ms);
+  ENetEvent event;
+  while (net_clock::now() < deadline) {
+    int found = enet_host_service(link->host, &event, SLICE_MS);
+    if (found > 0 && event.type == ENET_EVENT_TYPE_CONNECT) {
+      impl::watch(peer);
+      enet_host_flush(link->host);  // the host counts us connected once it has our answer
+      link->take_counts();
+      impl_ = std::move(link);
+      return true;
+    }
+    if (found < 0 || (found > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)) break;
+  }
+  error = "nobody answered at " + address_text(address, port) + " within " +
+          std::to_string(timeout_ms) + " ms";
+  return false;  // link's destructor resets the peer and closes the socket
+}
+
+void net_link::service(unsigned timeout_ms, const std::function<void(const net_event &)> &handler) {
+  if (!impl_) return;
+  std::deque<held_event> held;
+  held.swap(impl_->held);
+  for (const held_event &e : held)
+    handler({e.what, e.peer, reinterpret_cast<const uint8_t *>(e.bytes.data()), e.bytes.size()});
+  unsigned wait = held.empty() ? timeout_ms : 0;
+  ENetEvent event;
+  for (int taken = 0; taken < MAX_EVENTS_PER_SERVICE; taken++) {
+    if (enet_host_service(impl_->host, &event, wait) <= 0) break;
+    wait = 0;
+    impl_->dispatch(event, handler);
+  }
+  impl_->take_counts();
+}
+
+void net_link::send(int peer, const std::string &bytes) {
+  ENetPeer *to = impl_ ? impl_->peer_at(peer) : nullptr;
+  if (!to || to->state != ENET_PEER_STATE_CONNECTED) return;
+  ENetPacket *packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(to, CHANNEL, packet) < 0) enet_packet_destroy(packet);
+}
+
+void net_link::flush() {
+  if (!impl_) return;
+  enet_host_flush(impl_->host);
+  impl_->take_counts();
+}
+
+void net_link::disconnect(int peer, unsigned timeout_ms) {
+  ENetPeer *to = impl_ ? impl_->peer_at(peer) : nullptr;
+  if (!to || to->state == ENET_PEER_STATE_DISCONNECTED) return;
+  if (timeout_ms == 0) {
+    enet_host_flush(impl_->host);
+    enet_peer_disconnect_now(to, NO_CONNECT_DATA);
+    impl_->take_counts();
+    return;
+  }
+  enet_peer_disconnect_later(to, NO_CONNECT_DATA);
+  net_clock::time_point deadline = net_clock::now() + std::chrono::milliseconds(timeout_ms);
+  ENetEvent event;
+  bool gone = false;
+  while (!gone && net_clock::now() < deadline) {
+    if (enet_host_service(impl_->host, &event, SLICE_MS) <= 0) continue;
+    if (event.peer == to && event.type == ENET_EVENT_TYPE_DISCONNECT)
+      gone = true;
+    else
+      impl_->hold(event);
+  }
+  if (!gone) enet_peer_reset(to);
+  impl_->take_counts();
+}
+
+bool net_link::connected(int peer) const {
+  ENetPeer *p = impl_ ? impl_->peer_at(peer) : nullptr;
+  return p && p->state == ENET_PEER_STATE_CONNECTED;
+}
+
+unsigned net_link::round_trip_ms(int peer) const {
+  ENetPeer *p = impl_ ? impl_->peer_at(peer) : nullptr;
+  return p ? p->roundTripTime : 0;
+}
+
+uint64_t net_link::bytes_sent() const {
+  return impl_ ? impl_->sent + impl_->host->totalSentData : 0;
+}
+
+uint64_t net_link::bytes_received() const {
+  return impl_ ? impl_->received + impl_->host->totalReceivedData : 0;
+}
+
+uint16_t net_link::port() const {
+  ENetAddress at{};
+  if (!impl_ || enet_socket_get_address(impl_->host->socket, &at) != 0) return 0;
+  return at.port;
+}
+
+bool parse_net_address(const std::string &text, uint16_t default_port, std::string &address,
+                       uint16_t &port, std::string &error) {
+  size_t colon = text.find(':');
+  std::string host = text.substr(0, colon);
+  if (host.empty()) {
+    error = "no address in \"" + escaped_for_a_line(text) + "\"";
+    return false;
+  }
+  if (colon == std::string::npos) {
+    address = host;
+    port = default_port;
+    return true;
+  }
+  std::string digits = text.substr(colon + 1);
+  uint32_t number = 0;
+  bool valid = !digits.empty();
+  for (char c : digits) {
+    if (c < '0' || c > '9' || number > MAX_PORT) {
+      valid = false;
+      break;
+    }
+    number = number * DECIMAL_BASE + static_cast<uint32_t>(c - '0');
+  }
+  if (!valid || number == 0 || number > MAX_PORT) {
+    error = "the port in \"" + escaped_for_a_line(text) + "\" is not a number from 1 to 65535";
+    return false;
+  }
+  address = host;
+  port = static_cast<uint16_t>(number);
+  return true;
+}
