@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "datafile_check.h"
 #include "demo_file.h"
@@ -37,6 +38,7 @@ bool in_step = false;       // between demo_begin_step and the step's end
 // run on the game thread, in its rests, so these need no lock.
 struct known_timer {
   timer_callback callback;
+  unsigned period_ms;  // as last installed
   bool installed;
 };
 std::vector<known_timer> known_timers;
@@ -65,6 +67,19 @@ bool have_upcoming = false;     // upcoming holds one
 unsigned replayed_held = 0;     // controls of the demo's last mask record
 uint64_t last_good_frames = 0;  // frames at the last checkpoint that matched
 
+// ---- A live stream (the other side of a network match) ----
+// A live replay takes its records from the stream and records each one as
+// it is consumed, so that its own demo files hold the same session.
+bool live = false;                      // replaying a live stream
+std::deque<demo_record> live_records;   // received, not yet consumed
+uint64_t live_end_step = ~uint64_t{0};  // the stream's end record's step, once it came
+demo_live_source live_source;           // waits for the stream, reports its end
+// The recording's bytes kept from the first record on (a network host sends
+// them to the other sides, a late watcher from the start).
+bool keep_stream = false;
+std::string stream_bytes;
+std::function<void(uint64_t, uint32_t)> checkpoint_hook;  // told of every checkpoint
+
 // CRC-32 of a data file's bytes as they are on disk; 0 when it is no
 // regular file within its limit or cannot be read.
 uint32_t file_crc(const std::string &path, size_t limit) {
@@ -72,9 +87,6 @@ uint32_t file_crc(const std::string &path, size_t limit) {
   if (!read_regular_file(path, limit, bytes, error)) return 0;
   return crc32_update(CRC32_START, bytes.data(), bytes.size());
 }
-
-uint32_t data_file_crc() { return file_crc(data_path("zelox.dat"), DATA_FILE_LIMIT); }
-uint32_t title_file_crc() { return file_crc(data_path("tbild.pcx"), PICTURE_FILE_LIMIT); }
 
 // ---- Writing ----
 
@@ -126,8 +138,31 @@ void open_outputs() {
 }
 
 void record(const demo_record &r) {
+  const size_t from = unwritten.size();
   encode_demo_record(r, last_record_step, unwritten);
+  if (keep_stream) stream_bytes.append(unwritten, from, std::string::npos);
   last_record_step = r.step;
+}
+
+void record_mask(unsigned held) {
+  if (held == recorded_held) return;
+  demo_record r;
+  r.kind = demo_record_kind::mask;
+  r.step = current_step;
+  r.value = held;
+  record(r);
+  recorded_held = held;
+}
+
+void record_checkpoint(uint64_t frames, uint32_t crc) {
+  demo_record r;
+  r.kind = demo_record_kind::checkpoint;
+  r.step = current_step;
+  r.frames = frames;
+  r.value = crc;
+  record(r);
+  flush_outputs();
+  if (checkpoint_hook) checkpoint_hook(frames, crc);
 }
 
 void record_timers_fired() {
@@ -147,21 +182,51 @@ void record_checkpoint_when_due() {
   const unsigned long now = sys_now_ms();
   if (now < next_checkpoint_ms) return;
   next_checkpoint_ms = now + CHECKPOINT_EVERY_MS;
-  demo_record r;
-  r.kind = demo_record_kind::checkpoint;
-  r.step = current_step;
-  r.frames = sys_frames_presented();
-  r.value = game_state_crc();
-  record(r);
-  flush_outputs();
+  record_checkpoint(sys_frames_presented(), game_state_crc());
 }
 
 // ---- Replaying ----
 
-void take_next_record() { have_upcoming = reader.next(upcoming); }
+void take_next_record() {
+  if (!live) {
+    have_upcoming = reader.next(upcoming);
+    return;
+  }
+  have_upcoming = !live_records.empty();
+  if (!have_upcoming) return;
+  upcoming = std::move(live_records.front());
+  live_records.pop_front();
+}
+
+// The live stream stops (the host left, or the sides went apart): the game
+// plays on by itself from here, recording as any session does, with the
+// timer callbacks that the stream ran now run by the clock.
+void go_local() {
+  live = false;
+  have_upcoming = false;
+  live_records.clear();
+  mode = demo_mode::recording;
+  const uint64_t now = ms_to_ns(sys_now_ms());
+  for (const known_timer &timer : known_timers)
+    if (timer.installed) platform_timers().install(timer.callback, timer.period_ms, now);
+  if (live_source.ended) live_source.ended();
+}
+
+// Waits until the stream holds every record of the steps before `through`;
+// false when it broke off and the game went on by itself.
+bool live_wait(uint64_t through) {
+  if (live_source.wait_through(through)) return true;
+  go_local();
+  return false;
+}
 
 // The replay and the demo went different ways: one line, and the run ends.
-[[noreturn]] void diverged(const std::string &why) {
+void diverged(const std::string &why) {
+  if (live) {
+    if (live_source.diverged) live_source.diverged(sys_frames_presented(), why);
+    go_local();
+    return;
+  }
   std::fprintf(stderr,
                "zelox: the replay of %s diverged at frame %lu: %s (the last checkpoint that "
                "matched was at frame %llu)\n",
@@ -201,7 +266,7 @@ const char *record_name(demo_record_kind kind) {
 }
 
 // A record of the demo that this step of the game does not take.
-[[noreturn]] void out_of_step(const char *game_does) {
+void out_of_step(const char *game_does) {
   diverged(std::string("the game ") + game_does + " where the demo has " +
            record_name(upcoming.kind));
 }
@@ -219,14 +284,17 @@ void load_replay() {
 }
 
 void prepare_recording() {
-  recorded_header = demo_header();
-  recorded_header.game_version = GAME_VERSION;
-  recorded_header.seed = options.seed;
-  recorded_header.seed_counts = options.seed_counts;
-  recorded_header.pace = static_cast<uint16_t>(options.pace);
-  recorded_header.data_crc = data_file_crc();
-  recorded_header.title_crc = title_file_crc();
-  mode = demo_mode::recording;
+  // A live replay records under the stream's header, and stays a replay.
+  if (!live) {
+    recorded_header = demo_header();
+    recorded_header.game_version = GAME_VERSION;
+    recorded_header.seed = options.seed;
+    recorded_header.seed_counts = options.seed_counts;
+    recorded_header.pace = static_cast<uint16_t>(options.pace);
+    recorded_header.data_crc = data_file_crc();
+    recorded_header.title_crc = title_file_crc();
+    mode = demo_mode::recording;
+  }
   static bool finish_at_exit = false;  // a run that returns from main ends its demo too
   if (!finish_at_exit) std::atexit(demo_finish);
   finish_at_exit = true;
@@ -239,7 +307,41 @@ int timer_number(timer_callback callback) {
   return -1;
 }
 
+// Replays one record of the current rest (a live replay records it too).
+// False when the replay went its own way: a live one plays on by itself.
+bool replay_rest_record() {
+  if (upcoming.kind == demo_record_kind::timers) {
+    for (uint8_t number : upcoming.bytes) {
+      if (number >= known_timers.size() || !known_timers[number].installed) {
+        diverged("the demo runs a timer callback the game has not installed");
+        return false;
+      }
+      known_timers[number].callback();
+    }
+    if (live) {
+      fired_numbers = upcoming.bytes;
+      record_timers_fired();
+    }
+  } else if (upcoming.kind == demo_record_kind::checkpoint) {
+    const uint32_t crc = game_state_crc();
+    if (upcoming.frames != sys_frames_presented() || upcoming.value != crc) {
+      diverged("the game's state differs from the demo's checkpoint of frame " +
+               std::to_string(upcoming.frames));
+      return false;
+    }
+    last_good_frames = upcoming.frames;
+    if (live) record_checkpoint(upcoming.frames, crc);
+  } else {
+    out_of_step("rests");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+uint32_t data_file_crc() { return file_crc(data_path("zelox.dat"), DATA_FILE_LIMIT); }
+uint32_t title_file_crc() { return file_crc(data_path("tbild.pcx"), PICTURE_FILE_LIMIT); }
 
 void demo_start() {
   if (!options.replay_path.empty()) {
@@ -251,11 +353,40 @@ void demo_start() {
     output_paths.push_back(LAST_DEMO_FILE);
     rotate_last_demo = true;
   }
-  if (!output_paths.empty()) prepare_recording();
+  if (!output_paths.empty() || keep_stream) prepare_recording();
+}
+
+void demo_start_live(const demo_header &header, demo_live_source source) {
+  live = true;
+  live_source = std::move(source);
+  recorded_header = header;
+  options.seed = header.seed;
+  options.seed_given = true;
+  options.seed_counts = header.seed_counts;
+  options.pace = header.pace;
+  replay_path = "the network match";
+  mode = demo_mode::replaying;
+  demo_start();
+}
+
+void demo_live_feed(const demo_record &r) {
+  if (r.kind == demo_record_kind::end) {
+    live_end_step = std::min(live_end_step, r.step);
+    return;
+  }
+  live_records.push_back(r);
+}
+
+void demo_keep_stream() { keep_stream = true; }
+std::string demo_stream_header() { return encode_demo_header(recorded_header); }
+const std::string &demo_stream() { return stream_bytes; }
+uint64_t demo_steps_done() { return in_step ? current_step : next_step; }
+void demo_on_checkpoint(std::function<void(uint64_t, uint32_t)> hook) {
+  checkpoint_hook = std::move(hook);
 }
 
 void demo_make_files() {
-  if (mode == demo_mode::recording) open_outputs();
+  if (mode == demo_mode::recording || live) open_outputs();
 }
 
 bool read_demo_file(const std::string &path, std::vector<uint8_t> &bytes, demo_reader &reader,
@@ -288,8 +419,15 @@ void demo_begin_step(demo_step) {
   if (mode == demo_mode::off) return;
   current_step = next_step++;
   in_step = true;
+  if (live) {
+    if (current_step >= live_end_step || !live_wait(current_step + 1)) {
+      if (live) go_local();
+      return;
+    }
+    if (!have_upcoming) take_next_record();
+  }
   if (mode == demo_mode::recording) return;
-  if (current_step >= reader.end_step()) end_replay();
+  if (!live && current_step >= reader.end_step()) end_replay();
   if (!have_upcoming) return;
   if (upcoming.step < current_step ||
       (upcoming.step == current_step && upcoming.kind == demo_record_kind::outcome))
@@ -301,22 +439,23 @@ unsigned demo_poll(unsigned held) {
     case demo_mode::off:
       return held;
     case demo_mode::recording:
-      if (held != recorded_held) {
-        demo_record r;
-        r.kind = demo_record_kind::mask;
-        r.step = current_step;
-        r.value = held;
-        record(r);
-        recorded_held = held;
-      }
+      record_mask(held);
       break;
     case demo_mode::replaying:
       if (have_upcoming && upcoming.step == current_step) {
-        if (upcoming.kind != demo_record_kind::mask) out_of_step("polls the pad");
-        replayed_held = upcoming.value;
-        take_next_record();
+        if (upcoming.kind != demo_record_kind::mask) {
+          out_of_step("polls the pad");
+        } else {
+          replayed_held = upcoming.value;
+          take_next_record();
+        }
+      }
+      if (mode == demo_mode::recording) {  // a live replay went its own way
+        record_mask(held);
+        break;
       }
       held = replayed_held;
+      if (live) record_mask(held);
       break;
   }
   in_step = false;
@@ -332,21 +471,9 @@ void demo_rest_done() {
       record_checkpoint_when_due();
       break;
     case demo_mode::replaying:
-      while (have_upcoming && upcoming.step == current_step) {
-        if (upcoming.kind == demo_record_kind::timers) {
-          for (uint8_t number : upcoming.bytes) {
-            if (number >= known_timers.size() || !known_timers[number].installed)
-              diverged("the demo runs a timer callback the game has not installed");
-            known_timers[number].callback();
-          }
-        } else if (upcoming.kind == demo_record_kind::checkpoint) {
-          if (upcoming.frames != sys_frames_presented() || upcoming.value != game_state_crc())
-            diverged("the game's state differs from the demo's checkpoint of frame " +
-                     std::to_string(upcoming.frames));
-          last_good_frames = upcoming.frames;
-        } else {
-          out_of_step("rests");
-        }
+      while (live || mode == demo_mode::replaying) {
+        if (!have_upcoming || upcoming.step != current_step) break;
+        if (!replay_rest_record()) break;
         take_next_record();
       }
       break;
@@ -354,12 +481,13 @@ void demo_rest_done() {
   in_step = false;
 }
 
-void demo_timer_installed(timer_callback callback) {
+void demo_timer_installed(timer_callback callback, unsigned period_ms) {
   int number = timer_number(callback);
   if (number >= 0) {
     known_timers[number].installed = true;
+    known_timers[number].period_ms = period_ms;
   } else if (known_timers.size() <= DEMO_MAX_TIMER_NUMBER) {
-    known_timers.push_back({callback, true});
+    known_timers.push_back({callback, period_ms, true});
   }
 }
 
@@ -374,18 +502,42 @@ void demo_timer_fired(timer_callback callback) {
   if (number >= 0) fired_numbers.push_back(static_cast<uint8_t>(number));
 }
 
+namespace {
+
+// A save slot's file as the demo gives it; false when the replay went its
+// own way (a live one then plays on by itself, with the player's file).
+bool replay_outcome(file_outcome kind, unsigned char *bytes, size_t size) {
+  if (!have_upcoming || upcoming.step != next_step) {
+    diverged("the game works on a save slot's file where the demo has none");
+    return false;
+  }
+  if (upcoming.kind != demo_record_kind::outcome) {
+    out_of_step("works on a save slot's file");
+    return false;
+  }
+  if (upcoming.outcome != kind || upcoming.bytes.size() != size) {
+    diverged("the game works on a save slot's file otherwise than the demo");
+    return false;
+  }
+  if (size > 0) std::memcpy(bytes, upcoming.bytes.data(), size);
+  take_next_record();
+  if (live) {
+    demo_record r;
+    r.kind = demo_record_kind::outcome;
+    r.step = next_step;
+    r.outcome = kind;
+    r.bytes.assign(bytes, bytes + size);
+    record(r);
+  }
+  return true;
+}
+
+}  // namespace
+
 void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
                        const std::function<void()> &act) {
-  if (mode == demo_mode::replaying) {
-    if (!have_upcoming || upcoming.step != next_step)
-      diverged("the game works on a save slot's file where the demo has none");
-    if (upcoming.kind != demo_record_kind::outcome) out_of_step("works on a save slot's file");
-    if (upcoming.outcome != kind || upcoming.bytes.size() != size)
-      diverged("the game works on a save slot's file otherwise than the demo");
-    if (size > 0) std::memcpy(bytes, upcoming.bytes.data(), size);
-    take_next_record();
-    return;
-  }
+  if (live && live_wait(next_step + 1) && !have_upcoming) take_next_record();
+  if (mode == demo_mode::replaying && replay_outcome(kind, bytes, size)) return;
   act();
   if (mode != demo_mode::recording) return;
   demo_record r;
@@ -397,8 +549,9 @@ void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
 }
 
 void demo_finish() {
-  if (mode != demo_mode::recording) return;
+  if (mode != demo_mode::recording && !live) return;
   mode = demo_mode::off;
+  live = false;
   demo_record r;
   r.kind = demo_record_kind::end;
   r.step = in_step ? current_step : next_step;

@@ -68,9 +68,40 @@ unsigned demo_poll(unsigned held);
 // (a replay compares it).
 void demo_rest_done();
 
+// ---- A live stream: the two sides of a network match ----------------------------------
+// The host records as always and keeps every record's bytes for the other
+// sides; they replay the host's stream as it comes, recording it as they go
+// (their own demo files then hold the same session as the host's).
+//
+// The host: keep the stream, from the first record on (before demo_start).
+void demo_keep_stream();
+// The recording's header, and every record's bytes since the start.
+std::string demo_stream_header();
+const std::string &demo_stream();
+// Steps whose records are all made: every step before this one.
+uint64_t demo_steps_done();
+// Told of every checkpoint as it is recorded (or, replaying, as it matched).
+void demo_on_checkpoint(std::function<void(uint64_t frames, uint32_t crc)> hook);
+
+// The other side: what the live replay needs from the network.
+struct demo_live_source {
+  // Waits until the stream holds every record of the steps before through;
+  // false when the stream broke off (the host is gone).
+  std::function<bool(uint64_t through)> wait_through;
+  // The game went another way than the stream (frames presented, why).
+  std::function<void(uint64_t frames, const std::string &why)> diverged;
+  // The live replay is over: the game plays on by itself from here.
+  std::function<void()> ended;
+};
+// Starts the run as a live replay of the stream that header begins: the
+// seed and the pace are the header's. Instead of demo_start.
+void demo_start_live(const demo_header &header, demo_live_source source);
+// A record of the stream arrived (in order).
+void demo_live_feed(const demo_record &record);
+
 // ---- Timers ------------------------------------------------------------------------------
 // The game installed or removed a timer callback (sys_install_int).
-void demo_timer_installed(timer_callback callback);
+void demo_timer_installed(timer_callback callback, unsigned period_ms);
 void demo_timer_removed(timer_callback callback);
 // A timer callback ran during the current rest; any thread.
 void demo_timer_fired(timer_callback callback);
@@ -80,6 +111,11 @@ void demo_timer_fired(timer_callback callback);
 // from the demo.
 void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
                        const std::function<void()> &act);
+
+// CRC-32 of zelox.dat and of tbild.pcx as they are on disk (0 for a file
+// that cannot be read), as a demo's header records them.
+uint32_t data_file_crc();
+uint32_t title_file_crc();
 
 // ---- Reading ----------------------------------------------------------------------------
 // Reads the demo at path for a replay by this game into bytes and opens

@@ -297,6 +297,30 @@ bool demo_reader::open(const uint8_t *data, size_t size, std::string &error) {
   return true;
 }
 
+bool decode_demo_records(const uint8_t *data, size_t size, uint64_t &step,
+                         std::vector<demo_record> &records, size_t &used, std::string &error) {
+  byte_cursor in(data, size, 0);
+  used = 0;
+  while (!in.at_end()) {
+    const size_t record_at = in.at();
+    demo_record r;
+    std::string why;
+    switch (read_record(in, step, r, why)) {
+      case record_result::ok:
+        break;
+      case record_result::cut:
+        return true;  // the rest comes with the next run
+      case record_result::bad:
+        error = "a damaged record at byte " + std::to_string(record_at) + ": " + why;
+        return false;
+    }
+    step = r.step;
+    records.push_back(std::move(r));
+    used = in.at();
+  }
+  return true;
+}
+
 bool demo_reader::next(demo_record &record) {
   if (!data_) return false;
   byte_cursor in(data_, size_, cursor_);

@@ -128,6 +128,13 @@ class demo_reader {
   size_t records_ = 0;
 };
 
+// Decodes the whole records at the start of bytes that continue a stream (a
+// network match's): step is the step of the record before them, and becomes
+// that of the last; used counts their bytes (a record cut short at the end
+// waits for the rest). False, with one line in error, for a damaged record.
+bool decode_demo_records(const uint8_t *data, size_t size, uint64_t &step,
+                         std::vector<demo_record> &records, size_t &used, std::string &error);
+
 // Compares a demo's header with the running game. False, with one line in
 // error, when the demo was made by another version of the game or with
 // other data files.

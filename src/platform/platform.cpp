@@ -26,6 +26,7 @@
 #include "fast_crc.h"
 #include "game_log.h"
 #include "key_maps.h"
+#include "net_play.h"
 #include "pad.h"
 #include "platform_backend.h"
 #include "regular_file.h"
@@ -210,7 +211,7 @@ void platform_start() {
     options.seed = static_cast<unsigned>(std::time(nullptr));
     options.seed_counts = true;
   }
-  demo_start();
+  if (!net_start()) demo_start();
 }
 
 void platform_set_input_hook(std::function<unsigned(unsigned)> hook) {
@@ -262,8 +263,13 @@ void platform_timer_fired(timer_callback callback, uint64_t due_ns) {
   demo_timer_fired(callback);
 }
 
+void platform_hold(const char *marker) { backend->hold(marker); }
+void platform_end_hold() { backend->end_hold(); }
+void platform_notice(const char *text) { backend->notice(text); }
+
 void platform_quit(int status) {
   demo_finish();
+  net_finish();
   close_trace();
   backend->allegro_exit();
   std::exit(status);
@@ -302,11 +308,19 @@ void sys_install_sound() {
 
 // ---- Time -----------------------------------------------------------------------
 
+namespace {
+// A live replay that is behind its host rests without sleeping.
+uint64_t rest_or_catch_up(uint64_t target_ns) {
+  return net_behind() ? backend->clock_ns() : target_ns;
+}
+}  // namespace
+
 void sys_rest(unsigned ms) {
   demo_begin_step(demo_step::rest);
   platform_check_quit();
-  rest_until(rest_target(backend->clock_ns(), ms_to_ns(ms)));
+  rest_until(rest_or_catch_up(rest_target(backend->clock_ns(), ms_to_ns(ms))));
   demo_rest_done();
+  net_step_done();
 }
 
 void sys_pass_rest(unsigned ms) {
@@ -316,12 +330,13 @@ void sys_pass_rest(unsigned ms) {
   if (!pass_deadline_set || now > pass_deadline_ns + PACE_CATCH_UP_NS) pass_deadline_ns = now;
   pass_deadline_set = true;
   pass_deadline_ns += pass_period_ns();
-  rest_until(std::max(pass_deadline_ns, rest_target(now, ms_to_ns(ms))));
+  rest_until(rest_or_catch_up(std::max(pass_deadline_ns, rest_target(now, ms_to_ns(ms)))));
   demo_rest_done();
+  net_step_done();
 }
 
 void sys_install_int(void (*callback)(), int ms) {
-  demo_timer_installed(callback);
+  demo_timer_installed(callback, ms > 0 ? static_cast<unsigned>(ms) : 0);
   if (demo_replaying()) return;  // the demo runs them, at the rests it recorded
   timers.install(callback, ms > 0 ? static_cast<unsigned>(ms) : 0, backend->clock_ns());
 }
@@ -350,7 +365,8 @@ void sys_poll_joystick() {
   // the player's keys stood for on the screen (headless there are none).
   if (devices != devices_held && trace_file) trace_line("%lu devices %x\n", sys_now_ms(), devices);
   devices_held = devices;
-  pad_fill(demo_poll(held | devices));
+  pad_fill(demo_poll(net_poll(held | devices)));
+  net_step_done();
 }
 
 void sys_enter_screen(game_screen screen) { set_key_screen(screen); }
@@ -424,6 +440,7 @@ void sys_exec_menu_program() {
   // The session ends here: its demo is complete. A replay ends here too,
   // without starting anything.
   demo_finish();
+  net_finish();
   if (demo_replaying()) platform_quit(0);
   const std::string &path = options.menu_program;
   if (trace_file) {

@@ -33,6 +33,15 @@ class platform_backend {
   virtual void show_palette(const RGB *pal) = 0;
   // A frame now stands on `screen`.
   virtual void frame_presented() = 0;
+  // The game waits for the other side of a network match, between two of
+  // its steps: the window stays alive (its close button, full screen,
+  // signals) and shows marker over the frozen picture (nullptr: nothing
+  // yet); the time held does not count on the game clock. Called again and
+  // again while the wait lasts, each call brief; end_hold() when it is over.
+  virtual void hold(const char *marker) = 0;
+  virtual void end_hold() = 0;
+  // A message over the picture for a few seconds (a network match ended).
+  virtual void notice(const char *text) = 0;
   virtual void allegro_exit() = 0;
 };
 
@@ -45,6 +54,11 @@ game_timers &platform_timers();
 // A timer callback due at due_ns ran during the current rest (for the trace
 // and a demo's record).
 void platform_timer_fired(timer_callback callback, uint64_t due_ns);
+
+// The backend's hold, end_hold and notice, for the network duel.
+void platform_hold(const char *marker);
+void platform_end_hold();
+void platform_notice(const char *text);
 
 // Runs the script's events up to time now_ms (holds, shots, the end).
 void platform_reach(unsigned long now_ms);

@@ -70,6 +70,10 @@ class headless_backend : public platform_backend {
   }
 
   unsigned device_held() override { return 0; }
+  // No window to keep: a wait for the network takes no virtual time.
+  void hold(const char *) override {}
+  void end_hold() override {}
+  void notice(const char *) override {}
   void play_sample(SAMPLE *, int, int, int, int) override {}
   void stop_sample(SAMPLE *) override {}
   void set_volume(int, int) override {}

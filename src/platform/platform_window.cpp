@@ -43,6 +43,8 @@
 #include "gamepads.h"
 #include "help_overlay.h"
 #include "key_maps.h"
+#include "message_overlay.h"
+#include "net_play.h"
 #include "pad.h"
 #include "platform.h"
 #include "platform_backend.h"
@@ -208,6 +210,41 @@ class window_backend : public platform_backend {
     if (now >= next_upload_ns_) refresh_window(now);
   }
 
+  void hold(const char *marker) override {
+    if (!holding_) {
+      holding_ = true;
+      held_at_ns_ = monotonic_ns();
+      refresh_window(clock_ns());
+      shown_marker_ = nullptr;
+    }
+    if (close_requested) platform_quit(0);
+    platform_check_quit();
+    const unsigned layouts = layouts_;
+    if (switch_requested.exchange(false)) switch_fullscreen();
+    follow_window();
+    drop_pause_requests();
+    if (marker && (marker != shown_marker_ || layouts_ != layouts)) {
+      blit(shown_, marked_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
+      draw_message_overlay(marked_, palette_, marker, message_place::middle);
+      show_picture(marked_);
+    }
+    shown_marker_ = marker;
+  }
+
+  void end_hold() override {
+    if (!holding_) return;
+    holding_ = false;
+    paused_total_ns_ += monotonic_ns() - held_at_ns_;
+    shown_valid_ = false;  // the marker goes
+    refresh_window(clock_ns());
+  }
+
+  void notice(const char *text) override {
+    notice_ = text;
+    notice_shown_until_ = clock_ns() + NOTICE_NS;
+    shown_valid_ = false;
+  }
+
   void allegro_exit() override {
     if (exited_) return;
     exited_ = true;
@@ -255,7 +292,10 @@ class window_backend : public platform_backend {
     // went away.
     bool focus_gone = focus_lost.exchange(false) && !has_focus &&
                       clock_ns() > switched_ns_ + SWITCH_FOCUS_GRACE_NS && x11_player_away();
-    if (help_presses.exchange(0) > 0 || pads.help_pressed)
+    // A network match runs on two machines: neither side can stop it.
+    if (net_side_active())
+      drop_pause_requests();
+    else if (help_presses.exchange(0) > 0 || pads.help_pressed)
       pause_game(true);
     else if (pause_presses.exchange(0) > 0 || pads.start_pressed || pads.unplugged || focus_gone)
       pause_game(false);
@@ -286,6 +326,9 @@ class window_backend : public platform_backend {
     bool overlay = now < volume_shown_until_;
     if (overlay || volume_shown_) shown_valid_ = false;
     volume_shown_ = overlay;
+    bool noticed = now < notice_shown_until_;
+    if (noticed || notice_shown_) shown_valid_ = false;
+    notice_shown_ = noticed;
     if (!palette_pending_ && shown_valid_ && screen_as_shown()) return;
     upload_picture();
     next_upload_ns_ = now + DISPLAY_FRAME_NS;
@@ -293,9 +336,10 @@ class window_backend : public platform_backend {
 
   // The screen, scaled into the window and sent in one piece.
   void upload_picture() {
-    if (volume_shown_) {
+    if (volume_shown_ || notice_shown_) {
       blit(game_screen_, marked_, 0, 0, 0, 0, SCREEN_W_PIXELS, SCREEN_H_PIXELS);
-      draw_volume_overlay(marked_, palette_, sound_level(), sound_muted());
+      if (notice_shown_) draw_message_overlay(marked_, palette_, notice_, message_place::middle);
+      if (volume_shown_) draw_volume_overlay(marked_, palette_, sound_level(), sound_muted());
       show_picture(marked_);
     } else {
       show_picture(game_screen_);
@@ -475,6 +519,12 @@ class window_backend : public platform_backend {
     sound_resume();
   }
 
+  void drop_pause_requests() {
+    help_presses = 0;
+    pause_presses = 0;
+    focus_lost = false;
+  }
+
   void rest_paused() { sleep_until_monotonic(monotonic_ns() + ms_to_ns(PAUSE_POLL_MS)); }
 
   // The frozen picture with the marker (or the screen's controls) over
@@ -517,8 +567,14 @@ class window_backend : public platform_backend {
   uint64_t next_upload_ns_ = 0;   // the display takes the next picture then
   uint64_t next_check_ns_ = 0;    // the screen is next compared then
 
-  uint64_t volume_shown_until_ = 0;  // the sound's level is shown until then
-  bool volume_shown_ = false;        // the window shows the level
+  uint64_t volume_shown_until_ = 0;     // the sound's level is shown until then
+  const char *notice_ = "";             // the network match's last notice
+  uint64_t notice_shown_until_ = 0;     // it is shown until then
+  bool notice_shown_ = false;           // the window shows it
+  bool holding_ = false;                // the game waits for the network
+  uint64_t held_at_ns_ = 0;             // monotonic time the wait began
+  const char *shown_marker_ = nullptr;  // the waiting marker the window shows
+  bool volume_shown_ = false;           // the window shows the level
   bool exited_ = false;
 };
 

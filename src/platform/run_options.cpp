@@ -56,6 +56,13 @@ void print_help() {
       "  --replay FILE    play a demo back: in the window at its own pace (P\n"
       "                   pauses, your keys do nothing), headless as fast as it\n"
       "                   goes; ends with the demo, status 0\n"
+      "  --host [[ADDRESS:]PORT]\n"
+      "                   host a duel over the network: wait for an opponent on\n"
+      "                   PORT (default 27960, UDP) of every address, or ADDRESS\n"
+      "  --join HOST[:PORT]\n"
+      "                   play against the game hosted at HOST: you are player 2\n"
+      "  --watch HOST[:PORT]\n"
+      "                   watch the game hosted at HOST, a moment behind\n"
       "  --seed N         seed for the random numbers (default 1 headless,\n"
       "                   else the current time)\n"
       "  --trace FILE     write frames, palettes and sounds to FILE\n"
@@ -125,6 +132,8 @@ const valued_option VALUED_OPTIONS[] = {
     {"--trace", &run_options::trace_path, nullptr, nullptr, 0, 0},
     {"--record", &run_options::record_path, nullptr, nullptr, 0, 0},
     {"--replay", &run_options::replay_path, nullptr, nullptr, 0, 0},
+    {"--join", &run_options::net_join, nullptr, nullptr, 0, 0},
+    {"--watch", &run_options::net_watch, nullptr, nullptr, 0, 0},
     {"--data", &run_options::data_dir, nullptr, nullptr, 0, 0},
     {"--config", &run_options::config_path, nullptr, nullptr, 0, 0},
     {"--scale", nullptr, &run_options::scale, &run_options::scale_given, MIN_SCALE, MAX_SCALE},
@@ -199,6 +208,17 @@ int parse_options(int argc, char **argv) {
         std::printf("zelox %s\n", GAME_VERSION);
       return 0;
     }
+    // --host takes its [ADDRESS:]PORT when one follows.
+    if (arg == "--host") {
+      options.net_host = true;
+      if (inline_value) {
+        if (value.empty()) return bad_command_line("--host= needs a port");
+        options.net_address = value;
+      } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+        options.net_address = argv[++i];
+      }
+      continue;
+    }
     if (apply_flag(arg)) {
       if (inline_value) return bad_command_line(arg + " takes no value");
       continue;
@@ -214,11 +234,17 @@ int parse_options(int argc, char **argv) {
     int status = found ? apply_valued(*found, value) : apply_seed(value);
     if (status >= 0) return status;
   }
-  if (options.headless && options.script_path.empty() && options.replay_path.empty()) {
+  const bool receiving = !options.net_join.empty() || !options.net_watch.empty();
+  if (options.headless && options.script_path.empty() && options.replay_path.empty() &&
+      !receiving) {
     std::fprintf(stderr, "zelox: --headless needs --script FILE or --replay FILE\n");
     return BAD_COMMAND_LINE;
   }
   if (!options.record_path.empty() && !options.replay_path.empty())
     return bad_command_line("--record and --replay cannot go together");
+  const int network_sides = options.net_host + !options.net_join.empty() +
+                            !options.net_watch.empty() + !options.replay_path.empty();
+  if (network_sides > 1)
+    return bad_command_line("--host, --join, --watch and --replay cannot go together");
   return -1;
 }

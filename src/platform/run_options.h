@@ -36,6 +36,10 @@ struct run_options {
   bool volume_given = false;        // --volume was given
   std::string data_dir;             // where zelox.dat and tbild.pcx are, empty: here
   std::string config_path;          // --config: the settings file to read, also headless
+  bool net_host = false;            // --host: a network duel's host, waiting for an opponent
+  std::string net_address;          // --host's [ADDRESS:]PORT, empty: every address, default port
+  std::string net_join;             // --join HOST[:PORT]: play against that host
+  std::string net_watch;            // --watch HOST[:PORT]: watch that host's match
   std::string menu_program;         // the console's menu program
   bool menu_program_given = false;  // ZELOX_MENU_PROGRAM named it
 };
