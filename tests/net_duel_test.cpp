@@ -214,7 +214,7 @@ TEST(NetDuel, AHostRefusesAnotherVersionAndStrayPacketsAndPlaysOnWhenTheOpponent
     })) << error;
     old_game.send(0, encode_net_message(hello_of("0.9.9")));
     net_message answer;
-    ASSERT_TRUE(next_message(old_game, answer));
+    ASSERT_TRUE(next_message(old_game, answer)) << read_file(host_dir + "/stderr.txt");
     EXPECT_EQ(answer.kind, net_kind::refuse);
     EXPECT_EQ(answer.refusal, net_refusal::version);
     EXPECT_EQ(answer.game_version, GAME_VERSION);

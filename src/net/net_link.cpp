@@ -253,6 +253,13 @@ void net_link::disconnect(int peer, unsigned timeout_ms) {
   impl_->take_counts();
 }
 
+void net_link::disconnect_later(int peer) {
+  ENetPeer *to = impl_ ? impl_->peer_at(peer) : nullptr;
+  if (!to || to->state == ENET_PEER_STATE_DISCONNECTED) return;
+  enet_peer_disconnect_later(to, NO_CONNECT_DATA);
+  enet_host_flush(impl_->host);
+}
+
 bool net_link::connected(int peer) const {
   ENetPeer *p = impl_ ? impl_->peer_at(peer) : nullptr;
   return p && p->state == ENET_PEER_STATE_CONNECTED;

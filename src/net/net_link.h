@@ -58,6 +58,9 @@ class net_link {
   // event follows for that peer; what the wait found of the others comes at
   // the next service.
   void disconnect(int peer, unsigned timeout_ms);
+  // Ends the connection to peer once what is queued for it has arrived,
+  // without waiting here; its disconnected event follows at a service.
+  void disconnect_later(int peer);
   bool connected(int peer) const;
   // ENet's smoothed round trip to peer in ms.
   unsigned round_trip_ms(int peer) const;

@@ -32,7 +32,7 @@ constexpr uint64_t MARKER_AFTER_MS = 250;  // a wait this long shows its marker
 constexpr uint64_t WAIT_SLICE_MS = 10;     // one look at the network while waiting
 constexpr unsigned CONNECT_TIMEOUT_MS = 5000;
 constexpr uint64_t WELCOME_TIMEOUT_MS = 5000;
-constexpr unsigned BYE_TIMEOUT_MS = 300;  // the last words' time to go out
+constexpr unsigned BYE_TIMEOUT_MS = 3000;  // the last words' time to go out, at most
 constexpr uint64_t WATCH_LAG_MS = 2000;   // a watcher's window runs this far behind
 constexpr uint64_t CATCH_UP_MS = 250;     // a replay further behind skips its sleeps
 constexpr int HOST_PEER = 0;              // a client's one peer
@@ -221,7 +221,7 @@ void welcome(int peer, const net_message &hello) {
     answer.kind = net_kind::welcome;
   if (answer.kind == net_kind::refuse) {
     send(peer, answer);
-    connection.disconnect(peer, 0);
+    connection.disconnect_later(peer);
     other = other_side();
     return;
   }
@@ -340,7 +340,7 @@ void host_event(const net_event &event) {
       }
       send_bye(event.peer, net_farewell::bad_packet);
       if (event.peer == opponent && match_on) end_match(ending::bad_packet, error);
-      connection.disconnect(event.peer, 0);
+      connection.disconnect_later(event.peer);
       other = other_side();
       break;
     }
@@ -509,7 +509,7 @@ void report_divergence(uint64_t frames, const std::string &why) {
 
 void live_ended() {
   if (match_on) end_match(host_ended ? ending::host_ended : ending::left);
-  connection.disconnect(HOST_PEER, 0);
+  connection.disconnect_later(HOST_PEER);
 }
 
 // The opponent's input delay in polls: the round trip and the sending, at

@@ -269,9 +269,9 @@ void platform_notice(const char *text) { backend->notice(text); }
 
 void platform_quit(int status) {
   demo_finish();
-  net_finish();
   close_trace();
   backend->allegro_exit();
+  net_finish();  // the window is gone while the last records go out
   std::exit(status);
 }
 
