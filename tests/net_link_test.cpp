@@ -124,13 +124,14 @@ void listen_on_loopback(net_link &host) {
 int connect_client(net_link &host, seen &host_saw, net_link &client, uint16_t port) {
   bool joined = false;
   std::string error;
+  size_t before = host_saw.connected.size();
   std::thread joiner([&] { joined = client.connect(LOCALHOST, port, CONNECT_TIMEOUT_MS, error); });
-  pump({{&host, &host_saw}}, [&] { return !host_saw.connected.empty(); });
+  pump({{&host, &host_saw}}, [&] { return host_saw.connected.size() > before; });
   joiner.join();
   EXPECT_TRUE(joined) << error;
-  EXPECT_EQ(host_saw.connected.size(), 1u);
+  EXPECT_EQ(host_saw.connected.size(), before + 1);
   EXPECT_TRUE(client.connected(0));
-  return host_saw.connected.empty() ? -1 : host_saw.connected[0];
+  return host_saw.connected.size() > before ? host_saw.connected.back() : -1;
 }
 
 // Packet number i: its number and a length that varies, some larger than one
@@ -222,6 +223,30 @@ TEST(NetLink, ASideThatLeavesIsSeenLeaving) {
     }
     EXPECT_FALSE(stayer.connected(stayer_peer));
   }
+}
+
+TEST(NetLink, WhatOthersSendWhileTheHostWaitsForOneToLeaveComesAtTheNextService) {
+  constexpr size_t PACKETS = 10;
+  constexpr unsigned LEAVE_MS = 5000;
+  connected_pair p;
+  p.connect();
+  net_link watcher;
+  seen watcher_saw;
+  int watcher_peer = connect_client(p.host, p.host_saw, watcher, p.host.port());
+  ASSERT_GE(watcher_peer, 0);
+  ASSERT_NE(watcher_peer, p.peer);
+  for (size_t i = 0; i < PACKETS; i++) watcher.send(0, numbered_packet(i));
+  watcher.flush();
+  // The host waits for the client to leave while the client answers; the
+  // watcher's packets are in the host's socket by then.
+  std::thread leave([&] { p.host.disconnect(p.peer, LEAVE_MS); });
+  pump({{p.client.get(), &p.client_saw}}, [&] { return !p.client_saw.disconnected.empty(); });
+  leave.join();
+  EXPECT_TRUE(pump({{&p.host, &p.host_saw}}, [&] { return p.host_saw.packets.size() == PACKETS; }));
+  expect_numbered_packets(p.host_saw.packets, PACKETS);
+  EXPECT_EQ(p.host_saw.packets_from, watcher_peer);
+  EXPECT_TRUE(p.host_saw.disconnected.empty()) << "the host left the client itself";
+  EXPECT_TRUE(p.host.connected(watcher_peer));
 }
 
 TEST(NetLink, AConnectToAPortWhereNobodyListensFailsWithinItsTimeout) {
