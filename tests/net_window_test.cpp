@@ -1,9 +1,11 @@
-// The network duel in two real windows on one desktop: the host's script
-// leads both games into a duel, the opponent's player presses a real key in
-// its own window and player 2 moves on both screens; the host closes its
-// window and the opponent's game, told so, plays on by itself.
+// The network duel in two real windows on one desktop: the host's player
+// leads both games into a duel with real keys, the opponent's player holds
+// a real key in its own window and player 2 moves in the host's game; the
+// host closes its window and the opponent's game, told so, plays on by
+// itself, having shown every frame the host showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,6 @@
 namespace {
 
 constexpr int DESKTOP_W = 1280, DESKTOP_H = 1024;
-constexpr unsigned long DUEL_TIME = MAIN_MENU_TIME + INTO_A_DUEL_MS;
-constexpr unsigned long HOST_STAYS_MS = DUEL_TIME + 600000;  // the host's script never ends it
 
 std::vector<std::string> crcs_of(const trace_events &t) {
   std::vector<std::string> crcs;
@@ -41,24 +41,33 @@ bool demo_holds(const std::string &path, unsigned controls) {
   return false;
 }
 
+// The X key that stands for a tap of the reference script's control.
+const char *key_of(const std::string &control) { return control == "B" ? "space" : "Down"; }
+
 TEST(NetWindow, TwoWindowsPlayOneDuelAndTheOpponentPlaysOnWhenTheHostCloses) {
+  // The menus' frames on the way into the duel, as the headless game shows them.
+  const std::vector<const char *> &taps = into_a_duel_taps();
+  const std::vector<std::string> reference =
+      headless_frames_after({taps.begin(), taps.end() - 1}, INTO_A_DUEL_STEP_MS);
+  ASSERT_EQ(reference.size(), taps.size()) << "the headless game's reference run failed";
   x_server x(DESKTOP_W, DESKTOP_H, true);
   ASSERT_TRUE(x.up());
   const std::string port = std::to_string(free_udp_port());
-  const std::string host_dir = make_game_dir();
-  write_file(host_dir + "/script.txt",
-             script_to_main_menu() + taps_into_a_duel(MAIN_MENU_TIME) + at(HOST_STAYS_MS, "end"));
-  window_game host(x, host_dir,
-                   {"--nosound", "--script", "script.txt", "--host", "127.0.0.1:" + port});
+  window_game host(x, make_game_dir(), {"--nosound", "--host", "127.0.0.1:" + port});
   ASSERT_NE(host.window(), 0u);
   window_game opponent(x, make_game_dir(), {"--nosound", "--join", "127.0.0.1:" + port});
   ASSERT_NE(opponent.window(), 0u);
-  // The duel is on on both screens once the host's game is past its time.
-  ASSERT_TRUE(host.wait_for(
-      [](const trace_events &t) { return !t.empty() && t.back().time > DUEL_TIME + 1000; }));
+  // The host's player goes into the duel; then the opponent's holds Up (one
+  // desktop has one keyboard focus: in turn).
+  host.focus();
+  ASSERT_TRUE(host.tap_until("Tab", shows(reference[0])));
+  for (size_t i = 0; i + 1 < taps.size(); i++)
+    ASSERT_TRUE(host.tap_until(key_of(taps[i]), shows(reference[i + 1]))) << "tap " << i;
+  host.tap(key_of(taps.back()));
   opponent.focus();
   opponent.press("Up");
-  EXPECT_TRUE(wait_for(60000, [&] { return demo_holds(host_dir + "/last.zdemo", CTL_Y); }))
+  const std::string host_demo = host.dir() + "/last.zdemo";
+  EXPECT_TRUE(wait_for(60000, [&] { return demo_holds(host_demo, CTL_Y); }))
       << "the opponent's Up as player 2's climb in the host's game";
   opponent.release("Up");
   const size_t frames_before = frame_count(host.trace());

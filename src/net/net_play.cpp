@@ -33,9 +33,9 @@ constexpr uint64_t WAIT_SLICE_MS = 10;     // one look at the network while wait
 constexpr unsigned CONNECT_TIMEOUT_MS = 5000;
 constexpr uint64_t WELCOME_TIMEOUT_MS = 5000;
 constexpr unsigned BYE_TIMEOUT_MS = 3000;  // the last words' time to go out, at most
-constexpr uint64_t WATCH_LAG_MS = 2000;   // a watcher's window runs this far behind
-constexpr uint64_t CATCH_UP_MS = 250;     // a replay further behind skips its sleeps
-constexpr int HOST_PEER = 0;              // a client's one peer
+constexpr uint64_t WATCH_LAG_MS = 2000;    // a watcher's window runs this far behind
+constexpr uint64_t CATCH_UP_MS = 250;      // a replay further behind skips its sleeps
+constexpr int HOST_PEER = 0;               // a client's one peer
 
 // Player 2's duel controls, and player 1's that an opponent's keys yield,
 // in the order of the controls they stand for.
