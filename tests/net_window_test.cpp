@@ -41,15 +41,7 @@ bool demo_holds(const std::string &path, unsigned controls) {
   return false;
 }
 
-// The X key that stands for a tap of the reference script's control.
-const char *key_of(const std::string &control) { return control == "B" ? "space" : "Down"; }
-
 TEST(NetWindow, TwoWindowsPlayOneDuelAndTheOpponentPlaysOnWhenTheHostCloses) {
-  // The menus' frames on the way into the duel, as the headless game shows them.
-  const std::vector<const char *> &taps = into_a_duel_taps();
-  const std::vector<std::string> reference =
-      headless_frames_after({taps.begin(), taps.end() - 1}, INTO_A_DUEL_STEP_MS);
-  ASSERT_EQ(reference.size(), taps.size()) << "the headless game's reference run failed";
   x_server x(DESKTOP_W, DESKTOP_H, true);
   ASSERT_TRUE(x.up());
   const std::string port = std::to_string(free_udp_port());
@@ -59,11 +51,7 @@ TEST(NetWindow, TwoWindowsPlayOneDuelAndTheOpponentPlaysOnWhenTheHostCloses) {
   ASSERT_NE(opponent.window(), 0u);
   // The host's player goes into the duel; then the opponent's holds Up (one
   // desktop has one keyboard focus: in turn).
-  host.focus();
-  ASSERT_TRUE(host.tap_until("Tab", shows(reference[0])));
-  for (size_t i = 0; i + 1 < taps.size(); i++)
-    ASSERT_TRUE(host.tap_until(key_of(taps[i]), shows(reference[i + 1]))) << "tap " << i;
-  host.tap(key_of(taps.back()));
+  ASSERT_TRUE(tap_into_a_duel(host));
   opponent.focus();
   opponent.press("Up");
   const std::string host_demo = host.dir() + "/last.zdemo";

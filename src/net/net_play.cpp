@@ -34,6 +34,7 @@ constexpr unsigned CONNECT_TIMEOUT_MS = 5000;
 constexpr uint64_t WELCOME_TIMEOUT_MS = 5000;
 constexpr unsigned BYE_TIMEOUT_MS = 3000;  // the last words' time to go out, at most
 constexpr uint64_t WATCH_LAG_MS = 2000;    // a watcher's window runs this far behind
+constexpr uint64_t HISTORY_MARK_MS = 100;  // the stream's progress is noted this often
 constexpr uint64_t CATCH_UP_MS = 250;      // a replay further behind skips its sleeps
 constexpr int HOST_PEER = 0;               // a client's one peer
 
@@ -79,9 +80,10 @@ uint64_t polls = 0;            // polls so far, the same count on every side
 uint64_t last_heard_ms = 0;    // real time of the last packet from the other side
 uint64_t last_sent_ms = 0;     // real time of the last send
 // What the match cost, told at its end: time waited for the other side,
-// and (the opponent) the input delay over its polls.
+// and (the opponent) the input delay at its polls, counted by whole ms.
+constexpr size_t MOST_DELAY_COUNTED_MS = 1000;
 uint64_t waited_ms = 0;
-double delay_ms_total = 0;
+std::vector<uint64_t> delays_ms(MOST_DELAY_COUNTED_MS + 1);
 uint64_t delay_polls = 0;
 
 // The host.
@@ -91,7 +93,17 @@ struct other_side {
   net_role role = net_role::watcher;
   size_t sent_bytes = 0;      // of the stream
   uint64_t sent_through = 0;  // steps the last steps message declared complete
+  size_t next_mark = 0;       // the first of the stream's marks not yet passed
 };
+// The stream's progress every HISTORY_MARK_MS of the host's game time: a
+// side that comes late gets the stream up to each mark with the mark's
+// time, so that it knows how far behind it is while it catches up.
+struct stream_mark {
+  size_t bytes;      // of the stream
+  uint64_t through;  // steps complete
+  uint64_t host_ms;  // the host's game time then
+};
+std::vector<stream_mark> marks_made;
 other_side others[NET_MAX_PEERS];
 int opponent = -1;                  // the opponent's peer number
 uint8_t start_delay = START_DELAY;  // the input delay the opponent starts from
@@ -242,26 +254,44 @@ void welcome(int peer, const net_message &hello) {
 }
 
 // The stream's new records and progress to every side that was let in.
-void send_stream() {
+// The stream up to upto bytes, complete through `through` at host_ms, to peer.
+void send_steps(int peer, const stream_mark &upto) {
+  other_side &other = others[peer];
   const std::string &stream = demo_stream();
-  const uint64_t done = demo_steps_done();
+  do {
+    net_message steps;
+    steps.kind = net_kind::steps;
+    const size_t count = std::min(upto.bytes - other.sent_bytes, NET_MAX_RECORD_BYTES);
+    steps.records = stream.substr(other.sent_bytes, count);
+    other.sent_bytes += count;
+    steps.through = upto.through;
+    steps.host_time_ms = upto.host_ms;
+    send(peer, steps);
+  } while (other.sent_bytes < upto.bytes);
+  other.sent_through = upto.through;
+}
+
+// The stream's new records and progress to every side that was let in (a
+// late one mark by mark from the start).
+void send_stream() {
+  const stream_mark now{demo_stream().size(), demo_steps_done(), sys_now_ms()};
   for (int peer = 0; peer < static_cast<int>(NET_MAX_PEERS); peer++) {
     other_side &other = others[peer];
     if (!other.welcomed) continue;
-    while (other.sent_bytes < stream.size() || other.sent_through < done) {
-      net_message steps;
-      steps.kind = net_kind::steps;
-      const size_t count = std::min(stream.size() - other.sent_bytes, NET_MAX_RECORD_BYTES);
-      steps.records = stream.substr(other.sent_bytes, count);
-      other.sent_bytes += count;
-      steps.through = done;
-      steps.host_time_ms = sys_now_ms();
-      send(peer, steps);
-      other.sent_through = done;
-    }
+    for (; other.next_mark < marks_made.size(); other.next_mark++)
+      if (marks_made[other.next_mark].through > other.sent_through)
+        send_steps(peer, marks_made[other.next_mark]);
+    if (other.sent_bytes < now.bytes || other.sent_through < now.through) send_steps(peer, now);
   }
   connection.flush();
   last_sent_ms = real_ms();
+}
+
+// Notes the stream's progress when HISTORY_MARK_MS of game time have passed.
+void mark_stream() {
+  const uint64_t now = sys_now_ms();
+  if (!marks_made.empty() && now < marks_made.back().host_ms + HISTORY_MARK_MS) return;
+  marks_made.push_back({demo_stream().size(), demo_steps_done(), now});
 }
 
 void take_input(const net_message &input) {
@@ -533,7 +563,8 @@ void opponent_poll(unsigned held) {
     span_controls = controls;
   }
   declared = std::max(declared, polls + input_delay());
-  delay_ms_total += static_cast<double>(declared - polls + 1) * poll_interval_ms;
+  const double delay_ms = static_cast<double>(declared - polls + 1) * poll_interval_ms;
+  delays_ms[std::min(static_cast<size_t>(delay_ms), MOST_DELAY_COUNTED_MS)]++;
   delay_polls++;
   if (now - last_sent_ms >= SEND_EVERY_MS) send_input();
 }
@@ -710,6 +741,7 @@ void net_step_done() {
   if (side == side_kind::none) return;
   const bool due = real_ms() - last_sent_ms >= SEND_EVERY_MS;
   if (side == side_kind::host) {
+    mark_stream();
     connection.service(0, host_event);
     if (due) send_stream();
     return;
@@ -734,9 +766,14 @@ void tell_costs() {
                seconds, static_cast<unsigned long long>(connection.bytes_sent()),
                static_cast<unsigned long long>(connection.bytes_received()),
                static_cast<unsigned long long>(waited_ms));
-  if (delay_polls > 0)
-    std::fprintf(stderr, ", input delay %.0f ms",
-                 delay_ms_total / static_cast<double>(delay_polls));
+  if (delay_polls > 0) {
+    // The median over the match's polls.
+    uint64_t counted = 0;
+    size_t median = 0;
+    while (median < MOST_DELAY_COUNTED_MS && (counted += delays_ms[median]) * 2 < delay_polls)
+      median++;
+    std::fprintf(stderr, ", input delay %zu ms", median);
+  }
   std::fprintf(stderr, "\n");
 }
 }  // namespace

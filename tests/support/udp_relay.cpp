@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iterator>
@@ -86,7 +87,8 @@ udp_relay::~udp_relay() {
 void udp_relay::run() {
   std::mt19937 random(line_.seed);
   std::bernoulli_distribution drop(line_.drop_chance);
-  std::uniform_int_distribution<unsigned> delay_ms(0, line_.max_delay_ms);
+  std::uniform_int_distribution<unsigned> delay_ms(std::min(line_.min_delay_ms, line_.max_delay_ms),
+                                                   line_.max_delay_ms);
   std::priority_queue<held_datagram, std::vector<held_datagram>, std::greater<held_datagram>> held;
   uint64_t order = 0;
   bool have_client = false;

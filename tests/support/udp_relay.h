@@ -2,7 +2,7 @@
 // poor line: the client sends to the relay's port instead of the host's, the
 // relay forwards each datagram to the host's port and the host's replies back
 // to the client. Each datagram, either way, is dropped with the given chance
-// or held for a random delay of 0..max_delay_ms (uniform), so that datagrams
+// or held for a random delay of min_delay_ms..max_delay_ms (uniform), so that datagrams
 // overtake one another. The random numbers come from the seed: a run drops
 // and delays the same datagrams of the same traffic.
 //
@@ -21,9 +21,10 @@
 #include <thread>
 
 struct udp_relay_line {
-  unsigned max_delay_ms = 0;  // each datagram held 0..this long
+  unsigned max_delay_ms = 0;  // each datagram held min_delay_ms..this long
   double drop_chance = 0;     // 0..1; the tests use at most 0.05
   uint32_t seed = 1;
+  unsigned min_delay_ms = 0;  // at least this long (equal to max: a steady line, in order)
 };
 
 class udp_relay {

@@ -465,3 +465,17 @@ std::vector<std::string> headless_frames_after(const std::vector<const char *> &
     shown.push_back(frame_crc_at(shown_by, MAIN_MENU_TIME + step_ms * (k + 1) - 50));
   return shown;
 }
+
+bool tap_into_a_duel(window_game &game) {
+  const std::vector<const char *> &taps = into_a_duel_taps();
+  const std::vector<std::string> reference =
+      headless_frames_after({taps.begin(), taps.end() - 1}, INTO_A_DUEL_STEP_MS);
+  if (reference.size() != taps.size()) return false;
+  auto key_of = [](const std::string &control) { return control == "B" ? "space" : "Down"; };
+  game.focus();
+  if (!game.tap_until("Tab", shows(reference[0]))) return false;
+  for (size_t i = 0; i + 1 < taps.size(); i++)
+    if (!game.tap_until(key_of(taps[i]), shows(reference[i + 1]))) return false;
+  game.tap(key_of(taps.back()));
+  return true;
+}

@@ -138,6 +138,11 @@ std::string picture_in_grab(const std::string &rgb, int grab_width, int factor, 
 // at `factor`, its corner at (left, top), is black.
 bool black_around(const std::string &rgb, int grab_width, int factor, int left, int top);
 
+// Leads the game in the window from its start into a "Techno" duel in arena
+// "Level 1" with real keys (the menus' frames checked against the headless
+// game's on the way). False when a screen did not come.
+bool tap_into_a_duel(window_game &game);
+
 // What the window must show, from the headless game: the frame CRC shown
 // after each tap of a script from the main menu on, a tap every step_ms
 // (script names, "down", "B"); entry 0 is the main menu itself.
