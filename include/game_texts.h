@@ -3,9 +3,10 @@
 // font at its place to find texts that leave their screen or use a character
 // their font has no glyph for. A new text goes here and into that test's list.
 //
-// Fonts: the start-up lines, the campaign's score and difficulty and the
-// shop's points are in Allegro's 8x8 font; the credits, the joke and the
-// weapon messages in DAT_SMALL_FONT; everything else in DAT_MENU_FONT.
+// Fonts: the start-up lines in startup_font() (Allegro's 8x8 font with a
+// narrower full stop); the campaign's score and difficulty and the shop's
+// points in Allegro's 8x8 font; the credits, the joke and the weapon
+// messages in DAT_SMALL_FONT; everything else in DAT_MENU_FONT.
 #pragma once
 
 #include "shell.h"
@@ -13,11 +14,13 @@
 // ---- Start-up: progress lines straight on the 320x240 screen -------------------
 namespace startup_texts {
 
-constexpr int PROGRESS_X = 5;  // left edge of the progress lines
-// The joke's first line is 40 cells of the 8x8 font, the screen's whole
-// width: at the progress lines' edge its last dot would fall off the
-// screen, so it starts at the left edge. Its second line fits at x 5.
-constexpr int JOKE_X = 0;
+// The font of the start-up lines: Allegro's 8x8 font with the full stop in
+// a cell 6 pixels wide, so that the joke's first line, 40 characters ending
+// in "...", shows every pixel from x 5 on the 320-pixel screen. Made on
+// the first call (game thread), kept for the run (startup_font.cpp).
+FONT *startup_font();
+
+constexpr int PROGRESS_X = 5;  // left edge of the progress lines and the joke
 
 // A progress line drawn straight onto the screen, then a pause.
 struct progress_line {
@@ -39,7 +42,8 @@ constexpr progress_line PREPARING_BUFFERS = {"Bereite Double Buffering vor ...",
 constexpr progress_line DONE = {"Initialisationsvorgang abgeschlossen!", PROGRESS_X, 90, 14, 0};
 constexpr progress_line PRESS_A_BUTTON = {"Beliebige Taste zum Starten druecken!", PROGRESS_X, 110,
                                           14, 0};
-constexpr progress_line JOKE = {"Jetzt noch kurz dein BIOS vernichten ...", JOKE_X, 130, 4, 1000};
+constexpr progress_line JOKE = {"Jetzt noch kurz dein BIOS vernichten ...", PROGRESS_X, 130, 4,
+                                1000};
 constexpr progress_line JOKE_TAKEN_BACK = {"War nur ein Scherz, okay? ;-)", PROGRESS_X, 140, 2,
                                            1000};
 

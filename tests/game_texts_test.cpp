@@ -15,6 +15,7 @@
 
 #include "data_index.h"
 #include "game_state.h"
+#include "pixels.h"
 #include "platform.h"
 #include "profile.h"
 #include "profile_support.h"
@@ -44,6 +45,15 @@ struct placed_text {
   surface on;
 };
 
+// The start-up screen's lines, in the order start-up shows them.
+namespace up = startup_texts;
+const up::progress_line STARTUP_LINES[] = {up::LOADING_ENGINE,    up::INSTALLING_SOUND,
+                                           up::SETTING_TEXT_MODE, up::SETTING_SOUND_CARD,
+                                           up::LOADING_DATA,      up::SETTING_PALETTE,
+                                           up::PREPARING_BUFFERS, up::DONE,
+                                           up::PRESS_A_BUTTON,    up::JOKE,
+                                           up::JOKE_TAKEN_BACK};
+
 // The widest numbers the game prints in its texts: a 32-bit score and a
 // 16-bit upgrade or profile value.
 std::string widest_int32() { return std::to_string(INT32_MIN); }
@@ -60,13 +70,8 @@ std::vector<placed_text> every_text() {
     all.push_back({text, f, at, x, y, on});
   };
 
-  {
-    using namespace startup_texts;
-    for (const progress_line &line :
-         {LOADING_ENGINE, INSTALLING_SOUND, SETTING_TEXT_MODE, SETTING_SOUND_CARD, LOADING_DATA,
-          SETTING_PALETTE, PREPARING_BUFFERS, DONE, PRESS_A_BUTTON, JOKE, JOKE_TAKEN_BACK})
-      add(line.text, builtin, anchor::left, line.x, line.y, start_screen);
-  }
+  for (const up::progress_line &line : STARTUP_LINES)
+    add(line.text, up::startup_font(), anchor::left, line.x, line.y, start_screen);
   {
     using namespace main_menu_texts;
     add(TITLE, menu, anchor::left, MENU_X, MENU_TITLE_Y, play_area);
@@ -237,6 +242,25 @@ TEST_F(GameTexts, TheChecksFindTextsOffTheEdgeAndMissingGlyphs) {
   EXPECT_GT(overhang(centred_off), 0);
   const placed_text umlaut = {"f\xfcr", dat_font(DAT_SMALL_FONT), anchor::left, 10, 10, area};
   EXPECT_EQ(missing_glyphs(umlaut), "\xfc");
+}
+
+// The start-up lines as start-up draws them, in their font at their place,
+// on a canvas wider than the screen: no lit pixel may fall past the
+// screen's right edge, where the screen would clip it. (Allegro's own 8x8
+// font would light x 320 and 321 with the joke's last dot at x 5.)
+TEST_F(GameTexts, EveryLitPixelOfTheStartUpLinesIsOnTheScreen) {
+  using namespace startup_texts;
+  BITMAP *canvas = create_bitmap_ex(8, 2 * screen->w, screen->h);
+  for (const progress_line &line : STARTUP_LINES) {
+    clear_bitmap(canvas);
+    textout_ex(canvas, startup_font(), line.text, line.x, line.y, INK, -1);
+    const int lit = count_colour(canvas, 0, 0, canvas->w, canvas->h, INK);
+    const int off_screen =
+        count_colour(canvas, screen->w, 0, canvas->w - screen->w, canvas->h, INK);
+    EXPECT_GT(lit, 0) << line.text;
+    EXPECT_EQ(off_screen, 0) << '"' << line.text << "\" at x " << line.x;
+  }
+  destroy_bitmap(canvas);
 }
 
 // The points' field is wiped with blanks on an opaque background before every

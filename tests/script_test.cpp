@@ -76,12 +76,19 @@ TEST(Script, TimesReachAtMostADay) {
 TEST(Script, BinaryRefusesAScriptThatIsNoSmallFile) {
   for (const odd_file_case &c : odd_file_cases()) {
     SCOPED_TRACE(c.name);
-    std::string dir = make_game_dir();
-    make_odd_file(dir + "/odd.txt", c.kind, TEXT_FILE_LIMIT + 1);
-    int status = run_zelox(dir, "", "--script odd.txt", KILL_AFTER_A_MINUTE);
-    expect_refusal(dir, status, 2, {"script odd.txt: ", c.message});
-    EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
+    const std::string path = make_scratch_dir() + "/odd.txt";
+    make_odd_file(path, c.kind, TEXT_FILE_LIMIT + 1);
+    std::vector<script_event> events;
+    std::string error;
+    EXPECT_FALSE(load_script(path, events, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+  // The binary's wiring: a named pipe, refused in one line without waiting.
+  std::string dir = make_game_dir();
+  make_odd_file(dir + "/odd.txt", odd_file::named_pipe, 0);
+  int status = run_zelox(dir, "", "--script odd.txt", KILL_AFTER_A_MINUTE);
+  expect_refusal(dir, status, 2, {"script odd.txt: ", "a named pipe, not a file"});
+  EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
 }
 
 TEST(Script, AShotThatCannotBeWrittenIsReportedOnceAndThePlayGoesOn) {

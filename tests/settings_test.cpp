@@ -235,19 +235,27 @@ TEST_F(Settings, TheGameStartsDespiteABadLine) {
 }
 
 TEST_F(Settings, OnlyARegularFileOfAtMostAMegabyteIsRead) {
-  for (const odd_file_case &c : odd_file_cases()) {
-    SCOPED_TRACE(c.name);
-    std::string dir = make_game_dir();
-    make_odd_file(dir + "/odd.cfg", c.kind, TEXT_FILE_LIMIT + 1);
-    int status = run_zelox(dir, script_to_main_menu() + at(14000, "end"), "--config odd.cfg",
-                           KILL_AFTER_A_MINUTE);
-    expect_refusal(dir, status, 2, {"cannot read the settings odd.cfg: ", c.message});
-    EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
-  }
-  // A file of exactly the limit is read (its bad lines are reported).
-  write_file(dir_ + "/big.cfg", std::string(TEXT_FILE_LIMIT - 2, '#') + "\nx");
   std::string error;
   int bad = 0;
+  for (const odd_file_case &c : odd_file_cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = make_scratch_dir() + "/odd.cfg";
+    make_odd_file(path, c.kind, TEXT_FILE_LIMIT + 1);
+    error.clear();
+    EXPECT_FALSE(read_settings(path, bad, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  // The binary's wiring: a named pipe, refused in one line without waiting.
+  std::string dir = make_game_dir();
+  make_odd_file(dir + "/odd.cfg", odd_file::named_pipe, 0);
+  int status = run_zelox(dir, script_to_main_menu() + at(14000, "end"), "--config odd.cfg",
+                         KILL_AFTER_A_MINUTE);
+  expect_refusal(dir, status, 2,
+                 {"cannot read the settings odd.cfg: ", "a named pipe, not a file"});
+  EXPECT_EQ(read_file(dir + "/log.txt"), "") << "the game must not have started";
+  // A file of exactly the limit is read (its bad lines are reported).
+  write_file(dir_ + "/big.cfg", std::string(TEXT_FILE_LIMIT - 2, '#') + "\nx");
+  error.clear();
   EXPECT_TRUE(read_settings(dir_ + "/big.cfg", bad, error)) << error;
   EXPECT_EQ(bad, 1);
 }

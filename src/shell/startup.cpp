@@ -29,7 +29,7 @@ constexpr int DIGITAL_VOLUME = 255;
 constexpr int MIDI_VOLUME = 200;
 
 void show(const progress_line &line) {
-  textout(screen, font, line.text, line.x, line.y, line.colour);
+  textout(screen, startup_font(), line.text, line.x, line.y, line.colour);
   if (line.rest_ms) sys_rest(line.rest_ms);
 }
 
