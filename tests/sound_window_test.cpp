@@ -93,7 +93,8 @@ TEST(SoundWindow, TheTraceIsHeardInOrderUnclippedAndTheEngineComesBackAfterAPaus
   environment.push_back("ASAN_OPTIONS=detect_leaks=0");
   window_game game(x, dir, {}, environment);
   ASSERT_NE(game.window(), 0u) << read_file(dir + "/stderr.txt");
-  ASSERT_TRUE(game.tap_until("Tab", shows(menus[MAIN]))) << "the main menu";
+  ASSERT_TRUE(game.tap_until("Tab", shows(menus[MAIN]))) << "the main menu\n"
+                                                         << read_file(dir + "/stderr.txt");
   ASSERT_TRUE(game.tap_until("space", shows(menus[SLOT]))) << "\"SLOT\"";
 
   // Separate presses of A, each with silence after it; then A held.
