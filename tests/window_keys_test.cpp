@@ -139,18 +139,24 @@ TEST(WindowKeys, EachKeyAloneAndTheDuelsPairsYieldExactlyTheirControls) {
   ASSERT_TRUE(game.wait_for(frames_past(frames_at_help + 1))) << "any key goes on";
   EXPECT_EQ(game.grab(), running) << "the controls have gone";
 
-  // The main menu ignores "X"; Up then Down leave the cursor where it was.
+  // The main menu ignores "X": it is still there, its cursor brought back
+  // to the first entry by Down. (A menu's pass moves its cursor by the
+  // stick of its own poll and then polls until the stick is centred: a
+  // press that comes between the two polls, as it may on a loaded machine,
+  // is seen by the second alone, written as a "devices" line, and moves
+  // nothing. So the cursor is steered by pressing again until the picture
+  // shows it; Down goes round the entries.)
   for (const key_case &c :
        {key_case{"Up", CTL_UP}, {"Down", CTL_DOWN}, {"Escape", CTL_X}, {"BackSpace", CTL_X}})
     EXPECT_EQ(keys.alone(c.key), c.controls) << c.key;
-  ASSERT_TRUE(game.wait_for(shows(menus[MAIN])));
+  ASSERT_TRUE(game.tap_until("Down", shows(menus[MAIN]))) << "the main menu";
   EXPECT_EQ(keys.leaving("Return"), static_cast<unsigned>(CTL_B));
   ASSERT_TRUE(game.wait_for(shows(menus[SLOT]))) << "\"SLOT\"";
   EXPECT_EQ(keys.alone("Delete"), static_cast<unsigned>(CTL_A));
   EXPECT_EQ(keys.leaving("Escape"), static_cast<unsigned>(CTL_X));
   ASSERT_TRUE(game.wait_for(shows(menus[MAIN_AGAIN]))) << "Escape left \"SLOT\"";
   EXPECT_EQ(keys.alone("Down"), static_cast<unsigned>(CTL_DOWN));
-  ASSERT_TRUE(game.wait_for(shows(menus[MULTIPLAYER])));
+  ASSERT_TRUE(game.tap_until("Down", shows(menus[MULTIPLAYER]))) << "\"Mehrspieler\"";
   EXPECT_EQ(keys.leaving("space"), static_cast<unsigned>(CTL_B));
   ASSERT_TRUE(game.wait_for(shows(menus[LEVELS])));
   EXPECT_EQ(keys.leaving("KP_Enter"), static_cast<unsigned>(CTL_B));
