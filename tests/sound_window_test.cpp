@@ -5,6 +5,8 @@
 //   in the same order and at the same distances;
 // - nothing is clipped, not even the delete sound stacked on every pass
 //   while A is held;
+// - the 22,050 Hz samples are mixed up to 44.1 kHz with interpolation: the
+//   image of a sound's band above 11,025 Hz lies far below the band;
 // - the looping engine sound plays on without a gap up to a pause, stops
 //   for the pause and is there again at once after it; the volume keys
 //   lower it while it plays.
@@ -44,6 +46,15 @@ constexpr double ONSET_SLACK_MS = 60;  // distances between onsets, trace agains
 constexpr int WINDOW_MS = 20;          // windows in which the engine's hum is looked for
 constexpr int PAUSE_MIN_MS = 500;      // the pause as the recording shows it, at least
 constexpr size_t GAP_SHARE = 4;        // at most a quarter of the hum silent (a busy machine)
+// The delete sound's main band (its falling zap and buzz: 12 dB more energy
+// than all it has above), and its image mirrored about half the samples'
+// rate, looked at in the first SPECTRUM_FRAMES of a press of A. The image
+// stands about 45 dB below the band with interpolation and about 25 dB
+// below it with each point held twice.
+constexpr double SAMPLE_NYQUIST_HZ = 22050 / 2.0;  // half the rate of every sample of the game
+constexpr double MAIN_BAND_LOW_HZ = 50, MAIN_BAND_HIGH_HZ = 2000;
+constexpr size_t SPECTRUM_FRAMES = 4096;  // 93 ms
+constexpr double MAX_IMAGE_DB = -35;
 
 // The engine's hum in a recording from the level on: where it runs, the
 // longest silence (the pause) and the peaks before and after it.
@@ -93,7 +104,8 @@ TEST(SoundWindow, TheTraceIsHeardInOrderUnclippedAndTheEngineComesBackAfterAPaus
   environment.push_back("ASAN_OPTIONS=detect_leaks=0");
   window_game game(x, dir, {}, environment);
   ASSERT_NE(game.window(), 0u) << read_file(dir + "/stderr.txt");
-  ASSERT_TRUE(game.tap_until("Tab", shows(menus[MAIN]))) << "the main menu";
+  ASSERT_TRUE(game.tap_until("Tab", shows(menus[MAIN]))) << "the main menu\n"
+                                                         << read_file(dir + "/stderr.txt");
   ASSERT_TRUE(game.tap_until("space", shows(menus[SLOT]))) << "\"SLOT\"";
 
   // Separate presses of A, each with silence after it; then A held.
@@ -183,6 +195,23 @@ TEST(SoundWindow, TheTraceIsHeardInOrderUnclippedAndTheEngineComesBackAfterAPaus
   for (unsigned long traced : announced) order.push_back(heard_at(offset_ms, traced));
   EXPECT_EQ(best, announced.size()) << "sounds the trace announced were not heard";
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  // Interpolated resampling: mixed up from 22,050 to 44,100 Hz, a sample's
+  // band comes back mirrored about 11,025 Hz, and interpolation leaves that
+  // image far weaker than each point held twice does. The quietest image of
+  // the separate presses of A counts: a dropout on a busy machine adds a
+  // click's energy to every band.
+  double image_db = 0;
+  for (size_t i = 0; i < static_cast<size_t>(DELETE_TAPS) && order[i] < started.size(); i++) {
+    const size_t from = started[order[i]];
+    const double band =
+        band_energy(heard.samples, from, SPECTRUM_FRAMES, MAIN_BAND_LOW_HZ, MAIN_BAND_HIGH_HZ);
+    const double image =
+        band_energy(heard.samples, from, SPECTRUM_FRAMES, 2 * SAMPLE_NYQUIST_HZ - MAIN_BAND_HIGH_HZ,
+                    2 * SAMPLE_NYQUIST_HZ - MAIN_BAND_LOW_HZ);
+    image_db = std::min(image_db, 10 * std::log10(image / band));
+  }
+  EXPECT_LT(image_db, MAX_IMAGE_DB) << "the delete sound's image above 11,025 Hz, against its band";
+
   const size_t engine_onset = order.back();
   ASSERT_LT(engine_onset, started.size()) << "the engine's start";
 

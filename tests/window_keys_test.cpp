@@ -43,7 +43,8 @@ class key_presser {
  public:
   explicit key_presser(window_game &game) : game_(game) {}
 
-  // Presses key (the others held stay held) and returns the controls then held.
+  // Presses key (the others held stay held) and returns the controls held
+  // when the game first saw it: the first "devices" line after the press.
   unsigned press(const char *key) {
     return change([&] { game_.press(key); });
   }
@@ -58,7 +59,25 @@ class key_presser {
     return held;
   }
 
+  // The controls of key pressed alone on a screen that it leaves. The next
+  // screen's map applies from the game's next poll on, and there the key
+  // may stand for nothing (Return held into the duel): the "devices" line
+  // of that poll then says so while the key is still down, and letting it
+  // go changes nothing more. Either way nothing is held once it is let go.
+  unsigned leaving(const char *key) {
+    const unsigned held = press(key);
+    game_.release(key);
+    EXPECT_TRUE(game_.wait_for([](const trace_events &t) {
+      const std::vector<unsigned> masks = devices_masks(t);
+      return !masks.empty() && masks.back() == 0;
+    })) << key
+        << " let go";
+    return held;
+  }
+
  private:
+  // The first mask after act: a loaded machine may let the game poll again
+  // (and change screens) before the trace is read.
   template <typename action>
   unsigned change(action act) {
     const size_t before = devices_masks(game_.trace()).size();
@@ -66,7 +85,7 @@ class key_presser {
     EXPECT_TRUE(
         game_.wait_for([&](const trace_events &t) { return devices_masks(t).size() > before; }));
     const std::vector<unsigned> masks = devices_masks(game_.trace());
-    return masks.empty() ? ~0u : masks.back();
+    return masks.size() > before ? masks[before] : ~0u;
   }
 
   window_game &game_;
@@ -94,7 +113,7 @@ TEST(WindowKeys, EachKeyAloneAndTheDuelsPairsYieldExactlyTheirControls) {
   key_presser keys(game);
 
   // The prompts: any key goes on, also ones that stand for nothing elsewhere.
-  EXPECT_EQ(keys.alone("q"), static_cast<unsigned>(CTL_B));
+  EXPECT_EQ(keys.leaving("q"), static_cast<unsigned>(CTL_B));
   ASSERT_TRUE(game.tap_until("Left", shows(menus[MAIN]))) << "the main menu";
 
   // Pause pauses and resumes on every press.
@@ -120,23 +139,29 @@ TEST(WindowKeys, EachKeyAloneAndTheDuelsPairsYieldExactlyTheirControls) {
   ASSERT_TRUE(game.wait_for(frames_past(frames_at_help + 1))) << "any key goes on";
   EXPECT_EQ(game.grab(), running) << "the controls have gone";
 
-  // The main menu ignores "X"; Up then Down leave the cursor where it was.
+  // The main menu ignores "X": it is still there, its cursor brought back
+  // to the first entry by Down. (A menu's pass moves its cursor by the
+  // stick of its own poll and then polls until the stick is centred: a
+  // press that comes between the two polls, as it may on a loaded machine,
+  // is seen by the second alone, written as a "devices" line, and moves
+  // nothing. So the cursor is steered by pressing again until the picture
+  // shows it; Down goes round the entries.)
   for (const key_case &c :
        {key_case{"Up", CTL_UP}, {"Down", CTL_DOWN}, {"Escape", CTL_X}, {"BackSpace", CTL_X}})
     EXPECT_EQ(keys.alone(c.key), c.controls) << c.key;
-  ASSERT_TRUE(game.wait_for(shows(menus[MAIN])));
-  EXPECT_EQ(keys.alone("Return"), static_cast<unsigned>(CTL_B));
+  ASSERT_TRUE(game.tap_until("Down", shows(menus[MAIN]))) << "the main menu";
+  EXPECT_EQ(keys.leaving("Return"), static_cast<unsigned>(CTL_B));
   ASSERT_TRUE(game.wait_for(shows(menus[SLOT]))) << "\"SLOT\"";
   EXPECT_EQ(keys.alone("Delete"), static_cast<unsigned>(CTL_A));
-  EXPECT_EQ(keys.alone("Escape"), static_cast<unsigned>(CTL_X));
+  EXPECT_EQ(keys.leaving("Escape"), static_cast<unsigned>(CTL_X));
   ASSERT_TRUE(game.wait_for(shows(menus[MAIN_AGAIN]))) << "Escape left \"SLOT\"";
   EXPECT_EQ(keys.alone("Down"), static_cast<unsigned>(CTL_DOWN));
-  ASSERT_TRUE(game.wait_for(shows(menus[MULTIPLAYER])));
-  EXPECT_EQ(keys.alone("space"), static_cast<unsigned>(CTL_B));
+  ASSERT_TRUE(game.tap_until("Down", shows(menus[MULTIPLAYER]))) << "\"Mehrspieler\"";
+  EXPECT_EQ(keys.leaving("space"), static_cast<unsigned>(CTL_B));
   ASSERT_TRUE(game.wait_for(shows(menus[LEVELS])));
-  EXPECT_EQ(keys.alone("KP_Enter"), static_cast<unsigned>(CTL_B));
+  EXPECT_EQ(keys.leaving("KP_Enter"), static_cast<unsigned>(CTL_B));
   ASSERT_TRUE(game.wait_for(shows(menus[MODES])));
-  EXPECT_EQ(keys.alone("Return"), static_cast<unsigned>(CTL_B));
+  EXPECT_EQ(keys.leaving("Return"), static_cast<unsigned>(CTL_B));
   const std::set<std::string> menu_frames(menus.begin(), menus.end());
   ASSERT_TRUE(game.wait_for([&](const trace_events &t) {
     return !menu_frames.count(last_frame_crc(t));

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -192,3 +193,28 @@ std::vector<size_t> onsets(const std::vector<int16_t> &samples, int level, int q
 }
 
 double frame_ms(size_t frame) { return static_cast<double>(frame) * 1000.0 / RECORDING_RATE; }
+
+double band_energy(const std::vector<int16_t> &samples, size_t from_frame, size_t frames,
+                   double low_hz, double high_hz) {
+  const double two_pi = 2 * std::acos(-1.0);
+  std::vector<double> piece(frames, 0.0);
+  for (size_t i = 0; i < frames && (from_frame + i) * 2 + 1 < samples.size(); i++) {
+    const size_t at = (from_frame + i) * 2;
+    const double hann = 0.5 - 0.5 * std::cos(two_pi * static_cast<double>(i) / (frames - 1));
+    piece[i] = hann * (samples[at] + samples[at + 1]) / 2.0;
+  }
+  const double bin_hz = static_cast<double>(RECORDING_RATE) / frames;
+  double energy = 0;
+  for (size_t bin = static_cast<size_t>(std::ceil(low_hz / bin_hz));
+       bin <= frames / 2 && bin * bin_hz < high_hz; bin++) {
+    const double coefficient = 2 * std::cos(two_pi * static_cast<double>(bin) / frames);
+    double last = 0, before_last = 0;
+    for (double x : piece) {
+      const double next = x + coefficient * last - before_last;
+      before_last = last;
+      last = next;
+    }
+    energy += last * last + before_last * before_last - coefficient * last * before_last;
+  }
+  return energy;
+}

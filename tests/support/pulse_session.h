@@ -65,3 +65,8 @@ std::vector<int> window_peaks(const std::vector<int16_t> &samples, int window_ms
 std::vector<size_t> onsets(const std::vector<int16_t> &samples, int level, int quiet_ms);
 // Milliseconds of a recording's frame.
 double frame_ms(size_t frame);
+// The energy between low_hz and high_hz of `frames` frames from from_frame
+// on (the two channels' mean, under a Hann window): the sum of the DFT's
+// bins in that band, each found by Goertzel's recurrence.
+double band_energy(const std::vector<int16_t> &samples, size_t from_frame, size_t frames,
+                   double low_hz, double high_hz);
