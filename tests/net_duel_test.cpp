@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,37 @@ TEST(NetDuel, HostAndOpponentPlayADuelFrameForFrameAndBothDemosReplayIt) {
   play_match(host_dir, opponent_dir, port, port);
   expect_one_match(host_dir, opponent_dir);
   EXPECT_NE(read_file(host_dir + "/stderr.txt").find("an opponent joined"), std::string::npos);
+}
+
+TEST(NetDuel, FourWatchersSeeTheMatchFrameForFrame) {
+  constexpr int WATCHERS = 4;
+  const std::string host_dir = make_game_dir(), opponent_dir = make_game_dir();
+  const uint16_t port = free_udp_port();
+  {
+    background_game host(host_dir, host_script(MATCH_END),
+                         "--host " + address(port) + " --record match.zdemo");
+    std::vector<std::unique_ptr<background_game>> watchers;
+    // The watchers are in before the opponent, whose coming starts the match.
+    for (int i = 0; i < WATCHERS; i++) {
+      watchers.push_back(
+          std::make_unique<background_game>(make_game_dir(), "", "--watch " + address(port)));
+      const std::string stderr_path = watchers.back()->dir() + "/stderr.txt";
+      ASSERT_TRUE(wait_for(CONNECT_DEADLINE_MS, [&] {
+        return read_file(stderr_path).find("watching") != std::string::npos;
+      })) << read_file(stderr_path);
+    }
+    background_game opponent(opponent_dir, opponent_script(MATCH_END),
+                             "--join " + address(port) + " --record match.zdemo");
+    EXPECT_EQ(host.wait(GAME_DEADLINE_MS), 0) << read_file(host_dir + "/stderr.txt");
+    EXPECT_EQ(opponent.wait(GAME_DEADLINE_MS), 0);
+    const std::vector<std::string> host_frames = frames_of(host_dir);
+    EXPECT_EQ(first_difference(frames_of(opponent_dir), host_frames), "");
+    for (auto &watcher : watchers) {
+      // A headless watcher without a script ends with the host's stream.
+      EXPECT_EQ(watcher->wait(GAME_DEADLINE_MS), 0) << read_file(watcher->dir() + "/stderr.txt");
+      EXPECT_EQ(first_difference(frames_of(watcher->dir()), host_frames), "");
+    }
+  }
 }
 
 TEST(NetDuel, ALossyRelayThatDelaysReordersAndDropsChangesNoFrame) {

@@ -540,6 +540,8 @@ void report_divergence(uint64_t frames, const std::string &why) {
 void live_ended() {
   if (match_on) end_match(host_ended ? ending::host_ended : ending::left);
   connection.disconnect_later(HOST_PEER);
+  // A headless side with no script of its own ends with the stream.
+  if (options.headless && options.script_path.empty()) platform_quit(0);
 }
 
 // The opponent's input delay in polls: the round trip and the sending, at
@@ -709,6 +711,13 @@ bool net_start() {
 }
 
 bool net_side_active() { return side != side_kind::none; }
+
+void net_keep_alive() {
+  if (side == side_kind::host)
+    connection.service(0, host_event);
+  else if (side != side_kind::none)
+    connection.service(0, client_event);
+}
 
 unsigned net_poll(unsigned held) {
   const uint64_t poll = polls++;

@@ -31,6 +31,9 @@
 bool net_start();
 // A network side is set up (the match may be over).
 bool net_side_active();
+// Answers the other sides between the steps of start-up, which take long
+// enough (the display, the data) for them to think this side gone.
+void net_keep_alive();
 // The host, at each poll: the controls the game gets, its own merged with
 // the opponent's for this poll (waiting for them); the opponent, at each
 // poll: sends its own controls on. Others: held as it is.

@@ -291,19 +291,32 @@ void sys_allegro_init() {
   install_quit_signals();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   register_png_file_type();
+  net_keep_alive();
   platform_reach(0);
 }
 
-void sys_install_keyboard() { backend->install_keyboard(); }
+void sys_install_keyboard() {
+  backend->install_keyboard();
+  net_keep_alive();
+}
 void sys_install_joystick() {
   backend->install_joystick();
   pad_init();
+  net_keep_alive();
 }
-void sys_install_timer() { backend->install_timer(); }
-bool sys_set_gfx_mode() { return backend->set_gfx_mode(); }
+void sys_install_timer() {
+  backend->install_timer();
+  net_keep_alive();
+}
+bool sys_set_gfx_mode() {
+  const bool up = backend->set_gfx_mode();
+  net_keep_alive();
+  return up;
+}
 void sys_install_sound() {
   backend->install_sound();
   keep_sound_library_loaded();
+  net_keep_alive();
 }
 
 // ---- Time -----------------------------------------------------------------------
