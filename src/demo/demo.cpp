@@ -504,6 +504,16 @@ void demo_timer_fired(timer_callback callback) {
 
 namespace {
 
+// What a file operation gave the game, before the step to come.
+void record_outcome(file_outcome kind, const unsigned char *bytes, size_t size) {
+  demo_record r;
+  r.kind = demo_record_kind::outcome;
+  r.step = next_step;
+  r.outcome = kind;
+  r.bytes.assign(bytes, bytes + size);
+  record(r);
+}
+
 // A save slot's file as the demo gives it; false when the replay went its
 // own way (a live one then plays on by itself, with the player's file).
 bool replay_outcome(file_outcome kind, unsigned char *bytes, size_t size) {
@@ -521,14 +531,7 @@ bool replay_outcome(file_outcome kind, unsigned char *bytes, size_t size) {
   }
   if (size > 0) std::memcpy(bytes, upcoming.bytes.data(), size);
   take_next_record();
-  if (live) {
-    demo_record r;
-    r.kind = demo_record_kind::outcome;
-    r.step = next_step;
-    r.outcome = kind;
-    r.bytes.assign(bytes, bytes + size);
-    record(r);
-  }
+  if (live) record_outcome(kind, bytes, size);
   return true;
 }
 
@@ -539,13 +542,7 @@ void demo_file_outcome(file_outcome kind, unsigned char *bytes, size_t size,
   if (live && live_wait(next_step + 1) && !have_upcoming) take_next_record();
   if (mode == demo_mode::replaying && replay_outcome(kind, bytes, size)) return;
   act();
-  if (mode != demo_mode::recording) return;
-  demo_record r;
-  r.kind = demo_record_kind::outcome;
-  r.step = next_step;
-  r.outcome = kind;
-  r.bytes.assign(bytes, bytes + size);
-  record(r);
+  if (mode == demo_mode::recording) record_outcome(kind, bytes, size);
 }
 
 void demo_finish() {

@@ -130,13 +130,18 @@ struct net_link::impl {
 net_link::net_link() = default;
 net_link::~net_link() = default;
 
-bool net_link::listen(const std::string &address, uint16_t port, std::string &error) {
+namespace {
+
+// ENet is up, the link is unused and address:port resolves into at.
+// False, with one line in error, otherwise.
+bool ready_to_start(bool in_use, const std::string &address, uint16_t port, ENetAddress &at,
+                    std::string &error) {
   if (!start_enet(error)) return false;
-  if (impl_) {
+  if (in_use) {
     error = "this network link is already in use";
     return false;
   }
-  ENetAddress at{};
+  at = ENetAddress{};
   at.port = port;
   if (address == ANY_ADDRESS) {
     at.host = ENET_HOST_ANY;
@@ -144,6 +149,14 @@ bool net_link::listen(const std::string &address, uint16_t port, std::string &er
     error = "cannot find the address " + escaped_for_a_line(address);
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool net_link::listen(const std::string &address, uint16_t port, std::string &error) {
+  ENetAddress at;
+  if (!ready_to_start(impl_ != nullptr, address, port, at, error)) return false;
   ENetHost *host =
       enet_host_create(&at, NET_MAX_PEERS, CHANNELS, UNLIMITED_BANDWIDTH, UNLIMITED_BANDWIDTH);
   if (!host) {
@@ -158,17 +171,8 @@ bool net_link::listen(const std::string &address, uint16_t port, std::string &er
 
 bool net_link::connect(const std::string &address, uint16_t port, unsigned timeout_ms,
                        std::string &error) {
-  if (!start_enet(error)) return false;
-  if (impl_) {
-    error = "this network link is already in use";
-    return false;
-  }
-  ENetAddress at{};
-  at.port = port;
-  if (enet_address_set_host(&at, address.c_str()) != 0) {
-    error = "cannot find the address " + escaped_for_a_line(address);
-    return false;
-  }
+  ENetAddress at;
+  if (!ready_to_start(impl_ != nullptr, address, port, at, error)) return false;
   auto link = std::make_unique<impl>();
   link->host = enet_host_create(nullptr, 1, CHANNELS, UNLIMITED_BANDWIDTH, UNLIMITED_BANDWIDTH);
   if (!link->host) {

@@ -6,15 +6,12 @@
 
 #include <cstring>
 
+#include "byte_coding.h"
+
 namespace {
 
-constexpr int BITS_PER_BYTE = 8;
-constexpr unsigned BYTE_MASK = 0xFF;
-constexpr unsigned VARINT_MORE = 0x80;    // another byte of the number follows
-constexpr unsigned VARINT_BITS = 0x7F;    // the number's bits in a byte
-constexpr int VARINT_SHIFT = 7;           // bits of the number in a byte
-constexpr int VARINT_MAX_BYTES = 10;      // a 64-bit number takes at most 10
-constexpr int LAST_VARINT_BYTE_BITS = 1;  // of the tenth byte only bit 0 is the number's
+using namespace byte_coding;
+
 constexpr size_t U8_BYTES = 1, U16_BYTES = 2, U32_BYTES = 4;
 constexpr uint64_t U8_MOST = 0xFF, U16_MOST = 0xFFFF, U32_MOST = 0xFFFFFFFF;
 constexpr uint8_t FIRST_PRINTABLE = 0x20, LAST_PRINTABLE = 0x7E;  // printable ASCII
@@ -43,19 +40,6 @@ constexpr uint8_t LAST_FAREWELL = static_cast<uint8_t>(net_farewell::bad_packet)
 constexpr uint8_t FIRST_ENUM_VALUE = 1;
 
 // ---- Writing ----
-
-void put_le(std::string &out, uint64_t value, size_t bytes) {
-  for (size_t i = 0; i < bytes; i++)
-    out.push_back(static_cast<char>((value >> (BITS_PER_BYTE * i)) & BYTE_MASK));
-}
-
-void put_varint(std::string &out, uint64_t value) {
-  while (value > VARINT_BITS) {
-    out.push_back(static_cast<char>((value & VARINT_BITS) | VARINT_MORE));
-    value >>= VARINT_SHIFT;
-  }
-  out.push_back(static_cast<char>(value));
-}
 
 template <typename E>
 void put_enum(std::string &out, E value) {
