@@ -271,14 +271,19 @@ void out_of_step(const char *game_does) {
            record_name(upcoming.kind));
 }
 
+// A replay plays with the seed and the pace of the session it replays.
+void take_header_options(const demo_header &header) {
+  options.seed = header.seed;
+  options.seed_given = true;
+  options.seed_counts = header.seed_counts;
+  options.pace = header.pace;
+}
+
 void load_replay() {
   replay_path = options.replay_path;
   std::string error;
   if (!read_demo_file(replay_path, demo_bytes, reader, error)) refuse(error);
-  options.seed = reader.header().seed;
-  options.seed_given = true;
-  options.seed_counts = reader.header().seed_counts;
-  options.pace = reader.header().pace;
+  take_header_options(reader.header());
   take_next_record();
   mode = demo_mode::replaying;
 }
@@ -360,11 +365,7 @@ void demo_start_live(const demo_header &header, demo_live_source source) {
   live = true;
   live_source = std::move(source);
   recorded_header = header;
-  options.seed = header.seed;
-  options.seed_given = true;
-  options.seed_counts = header.seed_counts;
-  options.pace = header.pace;
-  replay_path = "the network match";
+  take_header_options(header);
   mode = demo_mode::replaying;
   demo_start();
 }
@@ -378,7 +379,7 @@ void demo_live_feed(const demo_record &r) {
 }
 
 void demo_keep_stream() { keep_stream = true; }
-std::string demo_stream_header() { return encode_demo_header(recorded_header); }
+const demo_header &demo_recorded_header() { return recorded_header; }
 const std::string &demo_stream() { return stream_bytes; }
 uint64_t demo_steps_done() { return in_step ? current_step : next_step; }
 void demo_on_checkpoint(std::function<void(uint64_t, uint32_t)> hook) {

@@ -76,7 +76,7 @@ void demo_rest_done();
 // The host: keep the stream, from the first record on (before demo_start).
 void demo_keep_stream();
 // The recording's header, and every record's bytes since the start.
-std::string demo_stream_header();
+const demo_header &demo_recorded_header();
 const std::string &demo_stream();
 // Steps whose records are all made: every step before this one.
 uint64_t demo_steps_done();

@@ -41,7 +41,6 @@ constexpr int HOST_PEER = 0;               // a client's one peer
 // Player 2's duel controls, and player 1's that an opponent's keys yield,
 // in the order of the controls they stand for.
 constexpr unsigned PLAYER2_CONTROLS = CTL_Y | CTL_X | CTL_A | CTL_B | CTL_R | CTL_1 | CTL_2;
-constexpr unsigned ABANDON_CONTROLS = CTL_B | CTL_X | CTL_Y | CTL_A;
 struct control_pair {
   unsigned player1, player2;
 };
@@ -209,12 +208,7 @@ void welcome(int peer, const net_message &hello) {
   answer.game_version = GAME_VERSION;
   const bool same_version =
       hello.protocol_version == NET_PROTOCOL_VERSION && hello.game_version == GAME_VERSION;
-  const demo_header header = [] {
-    demo_reader reader;
-    std::string bytes = demo_stream_header(), error;
-    reader.open(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), error);
-    return reader.header();
-  }();
+  const demo_header &header = demo_recorded_header();
   const bool same_data = hello.data_crc == header.data_crc && hello.title_crc == header.title_crc;
   size_t watchers = 0;
   for (const other_side &o : others)
@@ -239,7 +233,7 @@ void welcome(int peer, const net_message &hello) {
   }
   answer.role = hello.role;
   answer.input_delay = start_delay;
-  answer.demo_header = demo_stream_header();
+  answer.demo_header = encode_demo_header(demo_recorded_header());
   send(peer, answer);
   other.welcomed = true;
   other.role = hello.role;
@@ -731,6 +725,8 @@ unsigned net_poll(unsigned held) {
     case side_kind::host:
       if (!match_over) {
         connection.service(0, host_event);
+        // The stream goes out at every poll: the others keep close behind,
+        // and they have what there is before this side may wait for them.
         send_stream();
         wait_until([] { return opponent >= 0 || match_over; }, WAIT_FOR_OPPONENT, true, host_event);
         wait_until([poll] { return !match_on || opponent_horizon > poll; }, WAIT_FOR_OPPONENT,

@@ -24,9 +24,6 @@ constexpr screen_set CREDITS = screen_bit(game_screen::credits);
 constexpr screen_set DUEL = screen_bit(game_screen::duel);
 constexpr screen_set STEERED = MENUS | LEVEL | DUEL;  // screens the arrows steer
 
-// The pad's four buttons that, held together, abandon a duel.
-constexpr unsigned ABANDON_CONTROLS = CTL_B | CTL_X | CTL_Y | CTL_A;
-
 // Keys that belong to the window (pause, help, full screen) and so answer
 // no prompt.
 constexpr int WINDOW_KEYS[] = {KEY_P,   KEY_PAUSE, KEY_F1,   KEY_F11,

@@ -34,6 +34,7 @@ struct key_state {
 // The key held this long on the duel's screen abandons the match, as the
 // pad's B, X, Y and A held together do.
 constexpr int ABANDON_KEY = KEY_ESC;
+constexpr unsigned ABANDON_CONTROLS = CTL_B | CTL_X | CTL_Y | CTL_A;
 constexpr unsigned long ABANDON_HOLD_MS = 500;
 
 // The screen whose map applies, as the game last entered one.
