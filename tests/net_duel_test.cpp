@@ -1,8 +1,8 @@
 // The network duel, played by headless games on 127.0.0.1: a host and an
 // opponent play a scripted duel (directly and through a lossy relay) and
-// end with the same frames; a killed opponent ends the match on the host's
-// side; versions and stray packets are refused. Fake peers speak the
-// protocol from the test process itself.
+// end with the same frames; a killed or frozen opponent ends the match on
+// the host's side; versions and stray packets are refused. Fake peers speak
+// the protocol from the test process itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,25 +180,34 @@ TEST(NetDuel, ALossyRelayThatDelaysReordersAndDropsChangesNoFrame) {
               static_cast<unsigned long long>(relay.dropped()));
 }
 
-TEST(NetDuel, AnOpponentKilledMidDuelEndsTheMatchAndTheHostPlaysOn) {
-  const std::string host_dir = make_game_dir(), opponent_dir = make_game_dir();
-  const uint16_t port = free_udp_port();
-  const unsigned long end = DUEL_TIME + 30000;
-  background_game host(host_dir, host_script(end),
-                       "--host " + address(port) + " --record match.zdemo");
-  background_game opponent(opponent_dir, opponent_script(end), "--join " + address(port));
-  // Killed a few seconds into the duel, as the host's demo shows it.
-  const size_t duel_checkpoints = DUEL_TIME / 1000 + 3;
-  ASSERT_TRUE(wait_for(GAME_DEADLINE_MS, [&] {
-    return checkpoints_in(host_dir + "/match.zdemo") >= duel_checkpoints;
-  }));
-  opponent.kill_now();
-  EXPECT_EQ(host.wait(GAME_DEADLINE_MS), 0);
-  const std::string said = read_file(host_dir + "/stderr.txt");
-  EXPECT_NE(said.find("the match is over"), std::string::npos) << said;
-  const std::vector<demo_record> records = records_of(host_dir + "/match.zdemo");
-  EXPECT_TRUE(holds_mask(records, CTL_B | CTL_X | CTL_Y | CTL_A)) << "the duel abandoned";
-  EXPECT_GT(frames_of(host_dir).size(), 1000u);
+TEST(NetDuel, AnOpponentKilledOrFrozenMidDuelEndsTheMatchAndTheHostPlaysOn) {
+  struct fate {
+    const char *what;
+    void (background_game::*befall)();
+  } fates[] = {{"killed", &background_game::kill_now}, {"frozen", &background_game::stop_now}};
+  for (const fate &f : fates) {
+    SCOPED_TRACE(f.what);
+    const std::string host_dir = make_game_dir(), opponent_dir = make_game_dir();
+    const uint16_t port = free_udp_port();
+    const unsigned long end = DUEL_TIME + 30000;
+    background_game host(host_dir, host_script(end),
+                         "--host " + address(port) + " --record match.zdemo");
+    background_game opponent(opponent_dir, opponent_script(end), "--join " + address(port));
+    // A few seconds into the duel, as the host's demo shows it.
+    const size_t duel_checkpoints = DUEL_TIME / 1000 + 3;
+    ASSERT_TRUE(wait_for(GAME_DEADLINE_MS, [&] {
+      return checkpoints_in(host_dir + "/match.zdemo") >= duel_checkpoints;
+    }));
+    (opponent.*f.befall)();
+    EXPECT_EQ(host.wait(GAME_DEADLINE_MS), 0);
+    // Neither answers the link any more: the host's patience runs out.
+    const std::string said = read_file(host_dir + "/stderr.txt");
+    EXPECT_NE(said.find("the opponent sent nothing for 5 s; the match is over"), std::string::npos)
+        << said;
+    const std::vector<demo_record> records = records_of(host_dir + "/match.zdemo");
+    EXPECT_TRUE(holds_mask(records, CTL_B | CTL_X | CTL_Y | CTL_A)) << "the duel abandoned";
+    EXPECT_GT(frames_of(host_dir).size(), 1000u);
+  }
 }
 
 // ---- Fake peers ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -283,11 +284,45 @@ TEST(NetLink, ASideThatGoesQuietIsDisconnectedAfterItsTimeout) {
   ASSERT_GE(p.peer, 0);
   // From now on the client is never serviced: it acknowledges nothing.
   test_clock::time_point quiet = test_clock::now();
-  EXPECT_TRUE(pump({{&p.host, &p.host_saw}}, [&] { return !p.host_saw.disconnected.empty(); }));
+  unsigned quietest = 0;  // the longest quiet the host saw before the end
+  EXPECT_TRUE(pump({{&p.host, &p.host_saw}}, [&] {
+    quietest = std::max(quietest, p.host.quiet_ms(p.peer));
+    return !p.host_saw.disconnected.empty();
+  }));
   auto took = std::chrono::duration_cast<std::chrono::milliseconds>(test_clock::now() - quiet);
   EXPECT_EQ(p.host_saw.disconnected, std::vector<int>{p.peer});
   EXPECT_GE(took.count(), NET_PEER_TIMEOUT_MS);
   EXPECT_LT(took.count(), 2 * NET_PEER_TIMEOUT_MS);
+  EXPECT_GE(quietest, NET_PEER_TIMEOUT_MS - NET_BEAT_MS);
+  EXPECT_EQ(p.host.quiet_ms(p.peer), 0u) << "a peer that is gone";
+}
+
+TEST(NetLink, AMessageALineHoldsUpLongerThanTheTimeoutArrivesWhileBothSidesAnswer) {
+  // Every datagram longer than SHORT bytes is lost for longer than a silent
+  // side is given; the beats, short, pass, so neither side counts the other
+  // gone, and the message's resends go on until one passes.
+  constexpr unsigned CUT_MS = NET_PEER_TIMEOUT_MS + 1000;
+  constexpr size_t SHORT = 200;
+  const std::string message(1000, 'm');
+  net_link host, client;
+  seen host_saw, client_saw;
+  listen_on_loopback(host);
+  udp_relay relay(host.port(), udp_relay_line{0, 0, 1, 0, CUT_MS, SHORT});
+  const int peer = connect_client(host, host_saw, client, relay.port());
+  ASSERT_GE(peer, 0);
+  client.send(0, message);
+  unsigned quietest = 0;
+  EXPECT_TRUE(pump({{&host, &host_saw}, {&client, &client_saw}}, [&] {
+    quietest = std::max({quietest, host.quiet_ms(peer), client.quiet_ms(0)});
+    return !host_saw.packets.empty() || !host_saw.disconnected.empty() ||
+           !client_saw.disconnected.empty();
+  }));
+  EXPECT_TRUE(host_saw.packets == std::vector<std::string>{message})
+      << host_saw.packets.size() << " packets, not the one message";
+  EXPECT_TRUE(host_saw.disconnected.empty());
+  EXPECT_TRUE(client_saw.disconnected.empty());
+  EXPECT_LT(quietest, NET_PEER_TIMEOUT_MS / 2);
+  EXPECT_GT(relay.dropped(), 0u) << "the line held the message up";
 }
 
 TEST(NetLink, PacketsArriveInOrderThroughALineThatDelaysReordersAndDrops) {

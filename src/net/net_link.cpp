@@ -6,7 +6,9 @@
 #include "net_link.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -17,10 +19,12 @@
 
 namespace {
 
-constexpr size_t CHANNELS = 1;                    // everything goes on one channel...
-constexpr enet_uint8 CHANNEL = 0;                 // ...this one, reliable and in order
-constexpr enet_uint32 UNLIMITED_BANDWIDTH = 0;    // ENet adapts to the line itself
-constexpr enet_uint32 NO_CONNECT_DATA = 0;        // the hello message says who we are
+constexpr size_t CHANNELS = 2;
+constexpr enet_uint8 MESSAGE_CHANNEL = 0;       // the game's messages, reliable and in order
+constexpr enet_uint8 BEAT_CHANNEL = 1;          // beats, apart so that a resend there holds none up
+constexpr char BEAT[] = "";                     // a beat's one byte (its content is never read)
+constexpr enet_uint32 UNLIMITED_BANDWIDTH = 0;  // ENet adapts to the line itself
+constexpr enet_uint32 NO_CONNECT_DATA = 0;      // the hello message says who we are
 constexpr enet_uint32 DEFAULT_TIMEOUT_LIMIT = 0;  // ENet's own count of unanswered resends
 constexpr unsigned SLICE_MS =
     10;  // a wait inside connect and disconnect, between checks of the clock
@@ -66,6 +70,10 @@ struct net_link::impl {
   ENetHost *host = nullptr;
   std::deque<held_event> held;
   uint64_t sent = 0, received = 0;  // bytes before ENet's 32-bit counters' last reset
+  net_clock::time_point last_beat;  // when the last beats went out
+  // When each peer's connection began: quiet is counted from there until
+  // the peer first acknowledges something.
+  net_clock::time_point connected_at[NET_MAX_PEERS];
 
   ~impl() {
     if (!host) return;
@@ -92,8 +100,26 @@ struct net_link::impl {
   // A new connection: a side that acknowledges nothing for
   // NET_PEER_TIMEOUT_MS, however many resends ENet made, is disconnected,
   // and its disconnected event tells the game.
-  static void watch(ENetPeer *peer) {
+  void watch(ENetPeer *peer) {
     enet_peer_timeout(peer, DEFAULT_TIMEOUT_LIMIT, NET_PEER_TIMEOUT_MS, NET_PEER_TIMEOUT_MS);
+    const int number = number_of(peer);
+    if (number >= 0 && static_cast<size_t>(number) < NET_MAX_PEERS)
+      connected_at[number] = net_clock::now();
+  }
+
+  // A beat to every connected peer when NET_BEAT_MS have passed. ENet
+  // counts any acknowledgement as a sign of life, so the beats keep a
+  // peer that answers from timing out while a message's resends take long.
+  void beat() {
+    const net_clock::time_point now = net_clock::now();
+    if (now - last_beat < std::chrono::milliseconds(NET_BEAT_MS)) return;
+    last_beat = now;
+    for (size_t i = 0; i < host->peerCount; i++) {
+      ENetPeer *peer = &host->peers[i];
+      if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
+      ENetPacket *packet = enet_packet_create(BEAT, sizeof BEAT, ENET_PACKET_FLAG_RELIABLE);
+      if (packet && enet_peer_send(peer, BEAT_CHANNEL, packet) < 0) enet_packet_destroy(packet);
+    }
   }
 
   // Hands one of ENet's events to the handler; the packet goes after it.
@@ -106,6 +132,7 @@ struct net_link::impl {
         break;
       case ENET_EVENT_TYPE_RECEIVE: {
         std::unique_ptr<ENetPacket, packet_deleter> packet(event.packet);
+        if (event.channelID == BEAT_CHANNEL) break;  // the beat has done its work
         handler({net_event::type::received, number, packet->data, packet->dataLength});
         break;
       }
@@ -191,7 +218,7 @@ bool net_link::connect(const std::string &address, uint16_t port, unsigned timeo
   while (net_clock::now() < deadline) {
     int found = enet_host_service(link->host, &event, SLICE_MS);
     if (found > 0 && event.type == ENET_EVENT_TYPE_CONNECT) {
-      impl::watch(peer);
+      link->watch(peer);
       enet_host_flush(link->host);  // the host counts us connected once it has our answer
       link->take_counts();
       impl_ = std::move(link);
@@ -211,6 +238,7 @@ void net_link::service(unsigned timeout_ms, const std::function<void(const net_e
   for (const held_event &e : held)
     handler({e.what, e.peer, reinterpret_cast<const uint8_t *>(e.bytes.data()), e.bytes.size()});
   unsigned wait = held.empty() ? timeout_ms : 0;
+  impl_->beat();
   ENetEvent event;
   for (int taken = 0; taken < MAX_EVENTS_PER_SERVICE; taken++) {
     if (enet_host_service(impl_->host, &event, wait) <= 0) break;
@@ -224,11 +252,12 @@ void net_link::send(int peer, const std::string &bytes) {
   ENetPeer *to = impl_ ? impl_->peer_at(peer) : nullptr;
   if (!to || to->state != ENET_PEER_STATE_CONNECTED) return;
   ENetPacket *packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-  if (packet && enet_peer_send(to, CHANNEL, packet) < 0) enet_packet_destroy(packet);
+  if (packet && enet_peer_send(to, MESSAGE_CHANNEL, packet) < 0) enet_packet_destroy(packet);
 }
 
 void net_link::flush() {
   if (!impl_) return;
+  impl_->beat();
   enet_host_flush(impl_->host);
   impl_->take_counts();
 }
@@ -267,6 +296,17 @@ void net_link::disconnect_later(int peer) {
 bool net_link::connected(int peer) const {
   ENetPeer *p = impl_ ? impl_->peer_at(peer) : nullptr;
   return p && p->state == ENET_PEER_STATE_CONNECTED;
+}
+
+unsigned net_link::quiet_ms(int peer) const {
+  const ENetPeer *p = impl_ ? impl_->peer_at(peer) : nullptr;
+  if (!p || p->state == ENET_PEER_STATE_DISCONNECTED) return 0;
+  const auto since_connect = std::chrono::duration_cast<std::chrono::milliseconds>(
+      net_clock::now() - impl_->connected_at[peer]);
+  const unsigned connected_ms = static_cast<unsigned>(since_connect.count());
+  // ENet notes the time of the last acknowledgement on its own clock.
+  const enet_uint32 since_ack = ENET_TIME_DIFFERENCE(enet_time_get(), p->lastReceiveTime);
+  return p->lastReceiveTime == 0 ? connected_ms : std::min<unsigned>(since_ack, connected_ms);
 }
 
 unsigned net_link::round_trip_ms(int peer) const {

@@ -16,10 +16,17 @@
 // At most this many other sides on a host: one opponent and the watchers.
 constexpr size_t NET_MAX_WATCHERS = 8;
 constexpr size_t NET_MAX_PEERS = 1 + NET_MAX_WATCHERS;
-// A side that acknowledges nothing we send for this long (ENet pings a
-// quiet side twice a second) is disconnected: its disconnected event
-// follows. Each side must service its link often, or it goes quiet itself.
-constexpr unsigned NET_PEER_TIMEOUT_MS = 5000;
+// Every link sends each other side a beat this often, reliable, on a
+// channel of its own, so that a side whose game services its link is heard
+// (its acknowledgements come back) even while a message on the messages'
+// channel waits for a resend on a lossy line. Beats never reach the game.
+constexpr unsigned NET_BEAT_MS = 250;
+// A side that acknowledges nothing we send for this long is disconnected:
+// its disconnected event follows. Each side must service its link often,
+// or it goes quiet itself. A little longer than the game's own patience
+// with a side it waits for (5 s), so that the game, which knows what it
+// waits for, speaks first.
+constexpr unsigned NET_PEER_TIMEOUT_MS = 6000;
 
 // Splits "HOST" or "HOST:PORT" (a name or an IPv4 address) into the address
 // and the port, default_port when none is given. False, with one line in
@@ -49,7 +56,8 @@ class net_link {
   // Handles what arrived, waiting up to timeout_ms for the first event;
   // calls handler for each. Sends what was queued.
   void service(unsigned timeout_ms, const std::function<void(const net_event &)> &handler);
-  // Queues bytes for peer (reliable, in order); sent at the next service or flush.
+  // Queues bytes for peer (reliable, in order on the messages' channel);
+  // sent at the next service or flush.
   void send(int peer, const std::string &bytes);
   // Sends everything queued now.
   void flush();
@@ -62,6 +70,10 @@ class net_link {
   // without waiting here; its disconnected event follows at a service.
   void disconnect_later(int peer);
   bool connected(int peer) const;
+  // How long ago peer last acknowledged anything (a beat at least every
+  // NET_BEAT_MS asks it to): near its round trip while its game runs, and
+  // growing while it is stopped, gone or cut off. 0 for no such peer.
+  unsigned quiet_ms(int peer) const;
   // ENet's smoothed round trip to peer in ms.
   unsigned round_trip_ms(int peer) const;
   // Bytes sent and received by this link so far, UDP payloads all told.

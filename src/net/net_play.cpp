@@ -76,7 +76,6 @@ bool match_on = false;         // the opponent plays (host) / the stream runs (o
 bool match_over = false;       // it ran and ended: no more waiting
 bool abandon_pending = false;  // a duel being fought when the match ended is left
 uint64_t polls = 0;            // polls so far, the same count on every side
-uint64_t last_heard_ms = 0;    // real time of the last packet from the other side
 uint64_t last_sent_ms = 0;     // real time of the last send
 // What the match cost, told at its end: time waited for the other side,
 // and (the opponent) the input delay at its polls, counted by whole ms.
@@ -242,7 +241,6 @@ void welcome(int peer, const net_message &hello) {
     match_on = true;
     opponent_horizon = start_delay;
     opponent_spans.clear();
-    last_heard_ms = real_ms();
     std::fprintf(stderr, "zelox: an opponent joined; the match begins\n");
   }
 }
@@ -322,7 +320,6 @@ void host_received(int peer, const net_message &message) {
     if (message.kind == net_kind::bye) other = other_side();
     return;  // a watcher has nothing else to say
   }
-  last_heard_ms = real_ms();
   if (!match_on) return;
   switch (message.kind) {
     case net_kind::input:
@@ -379,9 +376,14 @@ unsigned opponent_controls_at(uint64_t poll) {
 
 // ---- Waiting -------------------------------------------------------------------------------
 
+// The side this one waits for: the host's opponent, or a client's host.
+int awaited() { return side == side_kind::host ? opponent : HOST_PEER; }
+
 // Services the link until ready() holds; shows marker when it takes long.
 // With patience, a silent other side is waited on for good (a host waiting
-// for an opponent to come); else silence for STALL_MS ends the match.
+// for an opponent to come); else silence for STALL_MS ends the match. Silence
+// is the link's: a side whose game runs answers the link's beats, so a
+// message held up by resends on a lossy line is waited for while it answers.
 // False when the wait ended without ready().
 bool wait_until(const std::function<bool()> &ready, const char *marker, bool patience,
                 const std::function<void(const net_event &)> &handler) {
@@ -393,7 +395,7 @@ bool wait_until(const std::function<bool()> &ready, const char *marker, bool pat
     if (side == side_kind::host) send_stream();  // an opponent catching up, watchers
     connection.service(WAIT_SLICE_MS, handler);
     const uint64_t now = real_ms();
-    if (!patience && now - last_heard_ms > STALL_MS) {
+    if (!patience && connection.quiet_ms(awaited()) > STALL_MS) {
       if (side == side_kind::host) send_bye(opponent, net_farewell::stalled);
       end_match(ending::stalled);
       break;
@@ -436,7 +438,6 @@ void take_steps(const net_message &steps) {
 }
 
 void client_received(const net_message &message) {
-  last_heard_ms = real_ms();
   if (!match_on) return;
   switch (message.kind) {
     case net_kind::steps:
@@ -650,7 +651,6 @@ void start_client(const std::string &text, net_role role) {
   start_delay = answer.input_delay;
   declared = span_from = start_delay;
   match_on = true;
-  last_heard_ms = real_ms();
   std::fprintf(stderr, "zelox: %s %s\n",
                role == net_role::opponent ? "playing against" : "watching", where.c_str());
   if (role == net_role::opponent)

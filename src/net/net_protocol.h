@@ -1,6 +1,7 @@
 // The network duel's messages: what a host, its opponent and its watchers
-// say to one another. One message is one ENet packet; every packet goes
-// reliable and in order on channel 0. Decoding checks every byte: a packet
+// say to one another. One message is one ENet packet; every message goes
+// reliable and in order on channel 0 (channel 1 carries the link's beats,
+// which are no messages: net_link.h). Decoding checks every byte: a packet
 // that is not ours is refused with one line, never trusted.
 //
 // The layout (numbers little-endian; "varint" as in demo_file.h, at most 10
@@ -34,7 +35,7 @@
 #include <string>
 
 constexpr char NET_MAGIC[] = {'Z', 'E', 'L', 'O', 'X', 'N', 'E', 'T'};
-constexpr uint16_t NET_PROTOCOL_VERSION = 1;
+constexpr uint16_t NET_PROTOCOL_VERSION = 2;              // 2: the link beats on a second channel
 constexpr uint16_t NET_DEFAULT_PORT = 27960;              // the port --host listens on by default
 constexpr size_t NET_MAX_TEXT = 32;                       // bytes of a version text
 constexpr size_t NET_MAX_HEADER_BYTES = 256;              // bytes of a welcome's demo header

@@ -79,6 +79,10 @@ int background_game::wait(unsigned timeout_ms) {
   return status_;
 }
 
+void background_game::stop_now() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
 void background_game::kill_now() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);

@@ -27,6 +27,9 @@ class background_game {
   int wait(unsigned timeout_ms);
   // Ends the game at once, as a crash or a pulled plug would (SIGKILL).
   void kill_now();
+  // Stops the game where it stands (SIGSTOP), as a frozen machine would;
+  // it is killed at the destructor.
+  void stop_now();
   bool running();
   const std::string &dir() const { return dir_; }
 

@@ -95,6 +95,8 @@ void udp_relay::run() {
   sockaddr_in client{};
   const sockaddr_in host = loopback(host_port_);
   std::vector<char> buffer(MAX_DATAGRAM);
+  const relay_clock::time_point cut_until =
+      relay_clock::now() + std::chrono::milliseconds(line_.cut_for_ms);
 
   // Takes every datagram waiting on one side's socket.
   auto take = [&](int fd, bool to_host) {
@@ -109,7 +111,9 @@ void udp_relay::run() {
         if (from.sin_addr.s_addr != client.sin_addr.s_addr || from.sin_port != client.sin_port)
           continue;
       }
-      if (drop(random)) {
+      const bool cut =
+          static_cast<size_t>(got) > line_.cut_longer_than && relay_clock::now() < cut_until;
+      if (drop(random) || cut) {
         dropped_++;
         continue;
       }

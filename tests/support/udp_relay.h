@@ -2,9 +2,10 @@
 // poor line: the client sends to the relay's port instead of the host's, the
 // relay forwards each datagram to the host's port and the host's replies back
 // to the client. Each datagram, either way, is dropped with the given chance
-// or held for a random delay of min_delay_ms..max_delay_ms (uniform), so that datagrams
-// overtake one another. The random numbers come from the seed: a run drops
-// and delays the same datagrams of the same traffic.
+// or held for a random delay of min_delay_ms..max_delay_ms (uniform), so
+// that datagrams overtake one another; for a while, long datagrams may be
+// cut off. The random numbers come from the seed: a run drops and delays
+// the same datagrams of the same traffic.
 //
 // The client is whoever sends to the relay first; datagrams from any other
 // address are ignored.
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <thread>
 
@@ -25,6 +27,11 @@ struct udp_relay_line {
   double drop_chance = 0;     // 0..1; the tests use at most 0.05
   uint32_t seed = 1;
   unsigned min_delay_ms = 0;  // at least this long (equal to max: a steady line, in order)
+  // For the first cut_for_ms of the relay's life, every datagram longer than
+  // cut_longer_than bytes is dropped: a line that loses a big packet again
+  // and again while small ones pass.
+  unsigned cut_for_ms = 0;
+  size_t cut_longer_than = 0;
 };
 
 class udp_relay {
