@@ -134,13 +134,15 @@ TEST(NetProtocol, EveryKindComesBackAsItWasSent) {
 }
 
 TEST(NetProtocol, MessagesAreLaidOutByteForByte) {
+  constexpr int VERSION_LOW = NET_PROTOCOL_VERSION & 0xFF, VERSION_HIGH = NET_PROTOCOL_VERSION >> 8;
   struct layout {
     net_message message;
     std::string bytes;
   } layouts[] = {
       {hello(net_role::watcher, "1.1.0"),
-       bytes_of({1,   'Z', 'E', 'L', 'O', 'X',  'N',  'E',  'T',  1,    0,    2,    5,
-                 '1', '.', '1', '.', '0', 0x44, 0x33, 0x22, 0x11, 0xDD, 0xCC, 0xBB, 0xAA})},
+       bytes_of({1,           'Z',          'E',  'L',  'O',  'X',  'N',  'E', 'T',
+                 VERSION_LOW, VERSION_HIGH, 2,    5,    '1',  '.',  '1',  '.', '0',
+                 0x44,        0x33,         0x22, 0x11, 0xDD, 0xCC, 0xBB, 0xAA})},
       {welcome(3, "hd"), bytes_of({2, 2, 3, 2, 0, 'h', 'd'})},
       {refuse(net_refusal::full), bytes_of({3, 3, 5, '0', '.', '9', '.', '1'})},
       {steps(300, 1, "abc"), bytes_of({4, 0xAC, 0x02, 1, 3, 'a', 'b', 'c'})},
