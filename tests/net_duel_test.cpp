@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -178,6 +179,13 @@ TEST(NetDuel, ALossyRelayThatDelaysReordersAndDropsChangesNoFrame) {
   std::printf("through the relay: %zu frames, %llu datagrams forwarded, %llu dropped\n",
               frames_of(host_dir).size(), static_cast<unsigned long long>(relay.forwarded()),
               static_cast<unsigned long long>(relay.dropped()));
+  // What each side waited, for whoever tunes the patience.
+  for (const std::string &dir : {host_dir, opponent_dir}) {
+    const std::string said = read_file(dir + "/stderr.txt");
+    const size_t costs = said.find("zelox: network: ");
+    if (costs != std::string::npos)
+      std::printf("%s", said.substr(costs, said.find('\n', costs) + 1 - costs).c_str());
+  }
 }
 
 TEST(NetDuel, AnOpponentKilledOrFrozenMidDuelEndsTheMatchAndTheHostPlaysOn) {
@@ -295,6 +303,48 @@ struct fake_host {
   }
   bool hear_hello() { return next_message(link, hello); }
 };
+
+TEST(NetDuel, AnOpponentThatAnswersTheLinkButSendsNoControlsEndsTheMatch) {
+  // Its link answers every beat, so it is never quiet; but the host waits
+  // for its controls in vain, and gives up after a minute.
+  constexpr unsigned MUTE_MS = 60000;
+  const std::string host_dir = make_game_dir();
+  const uint16_t port = free_udp_port();
+  background_game host(host_dir, script_to_main_menu() + at(MAIN_MENU_TIME + 2000, "end"),
+                       "--host " + address(port));
+  std::string error;
+  net_link opponent;
+  ASSERT_TRUE(wait_for(CONNECT_DEADLINE_MS, [&] {
+    return opponent.connect("127.0.0.1", port, 500, error);
+  })) << error;
+  opponent.send(0, encode_net_message(hello_of(GAME_VERSION)));
+  net_message answer;
+  ASSERT_TRUE(next_message(opponent, answer));
+  ASSERT_EQ(answer.kind, net_kind::welcome);
+  const auto welcomed = std::chrono::steady_clock::now();
+  bool told = false;  // the host's bye for a stalled side (a quit's follows)
+  auto hear = [&] {
+    opponent.service(10, [&](const net_event &event) {
+      net_message message;
+      if (event.what == net_event::type::received &&
+          decode_net_message(event.data, event.size, message, error) &&
+          message.kind == net_kind::bye && message.farewell == net_farewell::stalled)
+        told = true;
+    });
+    return told;
+  };
+  wait_for(GAME_DEADLINE_MS, [&] { return hear() || !host.running(); });
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - welcomed);
+  wait_for(CONNECT_DEADLINE_MS, hear);  // a host that ended at once said it before
+  EXPECT_TRUE(told) << "a bye for a stalled side";
+  EXPECT_GE(took.count(), MUTE_MS);
+  EXPECT_EQ(host.wait(GAME_DEADLINE_MS), 0);
+  const std::string said = read_file(host_dir + "/stderr.txt");
+  EXPECT_NE(said.find("the opponent sent no message for 60 s; the match is over"),
+            std::string::npos)
+      << said;
+}
 
 TEST(NetDuel, AJoinerRefusedForItsVersionNamesBothAndEnds) {
   const std::string dir = make_game_dir();

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,7 +34,8 @@ struct net_costs {
   double seconds = 0;
   double sent = 0, received = 0;  // bytes
   double waited_ms = 0;
-  double delay_ms = -1;  // the opponent's input delay, -1 for the host
+  double longest_wait_ms = 0;  // the longest single wait for the other side
+  double delay_ms = -1;        // the opponent's input delay, -1 for the host
 };
 
 net_costs costs_of(const std::string &dir) {
@@ -48,6 +51,9 @@ net_costs costs_of(const std::string &dir) {
   c.sent = static_cast<double>(sent);
   c.received = static_cast<double>(received);
   c.waited_ms = static_cast<double>(waited);
+  const size_t longest = text.find("longest wait ", at);
+  if (longest != std::string::npos)
+    c.longest_wait_ms = std::strtod(text.c_str() + longest + std::strlen("longest wait "), nullptr);
   return c;
 }
 
@@ -92,6 +98,7 @@ void BM_NetDuelCosts(benchmark::State &state) {
   state.counters["host_sent_KBps"] = host_costs.sent / seconds / 1000;
   state.counters["host_received_KBps"] = host_costs.received / seconds / 1000;
   state.counters["host_waited_ms_per_s"] = host_costs.waited_ms / seconds;
+  state.counters["host_longest_wait_ms"] = host_costs.longest_wait_ms;
   state.counters["opponent_input_delay_ms"] = opponent_costs.delay_ms;
   state.counters["seconds_of_play"] = host_costs.seconds;
 }

@@ -23,11 +23,17 @@
 namespace {
 
 // ---- Pace and patience ----
-constexpr uint8_t START_DELAY = 3;         // polls of input delay before a round trip is known
-constexpr uint64_t MOST_DELAY = 64;        // polls of input delay, at most
-constexpr uint64_t SEND_EVERY_MS = 20;     // a side sends what it has at least this often
-constexpr uint64_t DELAY_MARGIN_MS = 10;   // input delay beyond the round trip and the sending
-constexpr uint64_t STALL_MS = 5000;        // a side silent this long while awaited has stalled
+constexpr uint8_t START_DELAY = 3;        // polls of input delay before a round trip is known
+constexpr uint64_t MOST_DELAY = 64;       // polls of input delay, at most
+constexpr uint64_t SEND_EVERY_MS = 20;    // a side sends what it has at least this often
+constexpr uint64_t DELAY_MARGIN_MS = 10;  // input delay beyond the round trip and the sending
+constexpr uint64_t STALL_MS = 5000;       // a side silent this long while awaited has stalled
+// An opponent that answers its link but has sent no message for this long
+// while the host waits for its controls has stalled too: a message that a
+// lossy line holds up for resends comes long before. (The others wait on
+// the host as long as its link answers: it may itself be waiting for an
+// opponent to come.)
+constexpr uint64_t MUTE_MS = 60000;
 constexpr uint64_t MARKER_AFTER_MS = 250;  // a wait this long shows its marker
 constexpr uint64_t WAIT_SLICE_MS = 10;     // one look at the network while waiting
 constexpr unsigned CONNECT_TIMEOUT_MS = 5000;
@@ -56,7 +62,7 @@ struct ending_words {
   const char *notice;  // over the picture, German as the game
   const char *line;    // stderr and log.txt
 };
-enum class ending { left, stalled, bad_packet, mismatch, host_ended };
+enum class ending { left, stalled, mute, bad_packet, mismatch, host_ended };
 
 enum class side_kind { none, host, opponent, watcher };
 
@@ -77,10 +83,12 @@ bool match_over = false;       // it ran and ended: no more waiting
 bool abandon_pending = false;  // a duel being fought when the match ended is left
 uint64_t polls = 0;            // polls so far, the same count on every side
 uint64_t last_sent_ms = 0;     // real time of the last send
+uint64_t last_message_ms = 0;  // the host: real time of the opponent's last message
 // What the match cost, told at its end: time waited for the other side,
 // and (the opponent) the input delay at its polls, counted by whole ms.
 constexpr size_t MOST_DELAY_COUNTED_MS = 1000;
 uint64_t waited_ms = 0;
+uint64_t longest_wait_ms = 0;
 std::vector<uint64_t> delays_ms(MOST_DELAY_COUNTED_MS + 1);
 uint64_t delay_polls = 0;
 
@@ -143,6 +151,7 @@ const ending_words &words(ending why) {
   static const ending_words host_side[] = {
       {"Gegner hat das Spiel verlassen", "the opponent left"},
       {"Gegner antwortet nicht mehr", "the opponent sent nothing for 5 s"},
+      {"Gegner antwortet nicht mehr", "the opponent sent no message for 60 s"},
       {"Gegner sendet fremde Daten", "the opponent sent a packet that is not ours"},
       {"Spiele liefen auseinander", "the two games went apart"},
       {"Gegner hat das Spiel beendet", "the opponent ended the game"},
@@ -150,6 +159,8 @@ const ending_words &words(ending why) {
   static const ending_words other_side_words[] = {
       {"Gastgeber hat das Spiel verlassen", "the host left"},
       {"Gastgeber antwortet nicht mehr", "the host sent nothing for 5 s"},
+      {"Gastgeber antwortet nicht mehr",
+       "the host sent no message for 60 s"},  // (a client never ends so)
       {"Gastgeber sendet fremde Daten", "the host sent a packet that is not ours"},
       {"Spiele liefen auseinander", "the two games went apart"},
       {"Gastgeber hat das Spiel beendet", "the host ended the game"},
@@ -241,6 +252,7 @@ void welcome(int peer, const net_message &hello) {
     match_on = true;
     opponent_horizon = start_delay;
     opponent_spans.clear();
+    last_message_ms = real_ms();
     std::fprintf(stderr, "zelox: an opponent joined; the match begins\n");
   }
 }
@@ -320,6 +332,7 @@ void host_received(int peer, const net_message &message) {
     if (message.kind == net_kind::bye) other = other_side();
     return;  // a watcher has nothing else to say
   }
+  last_message_ms = real_ms();
   if (!match_on) return;
   switch (message.kind) {
     case net_kind::input:
@@ -395,9 +408,11 @@ bool wait_until(const std::function<bool()> &ready, const char *marker, bool pat
     if (side == side_kind::host) send_stream();  // an opponent catching up, watchers
     connection.service(WAIT_SLICE_MS, handler);
     const uint64_t now = real_ms();
-    if (!patience && connection.quiet_ms(awaited()) > STALL_MS) {
+    const bool quiet = connection.quiet_ms(awaited()) > STALL_MS;
+    const bool mute = side == side_kind::host && now - last_message_ms > MUTE_MS;
+    if (!patience && (quiet || mute)) {
       if (side == side_kind::host) send_bye(opponent, net_farewell::stalled);
-      end_match(ending::stalled);
+      end_match(quiet ? ending::stalled : ending::mute);
       break;
     }
     platform_hold(now - began >= MARKER_AFTER_MS ? marker : nullptr);
@@ -405,6 +420,7 @@ bool wait_until(const std::function<bool()> &ready, const char *marker, bool pat
   }
   if (held) platform_end_hold();
   waited_ms += real_ms() - began;
+  if (!patience) longest_wait_ms = std::max(longest_wait_ms, real_ms() - began);
   return ready();
 }
 
@@ -779,7 +795,8 @@ void tell_costs() {
       median++;
     std::fprintf(stderr, ", input delay %zu ms", median);
   }
-  std::fprintf(stderr, "\n");
+  std::fprintf(stderr, ", longest wait %llu ms\n",
+               static_cast<unsigned long long>(longest_wait_ms));
 }
 }  // namespace
 
