@@ -250,17 +250,27 @@ bool next_message(net_link &link, net_message &message, unsigned timeout_ms = CO
   return got;
 }
 
+// A host's script: to the main menu, where it waits a while for whoever
+// comes, and the end.
+std::string host_at_the_main_menu() {
+  return script_to_main_menu() + at(MAIN_MENU_TIME + 2000, "end");
+}
+
+// Connects link to the host at port as soon as it listens.
+bool connect_once_it_listens(net_link &link, uint16_t port, std::string &error) {
+  constexpr unsigned TRY_MS = 500;
+  return wait_for(CONNECT_DEADLINE_MS,
+                  [&] { return link.connect("127.0.0.1", port, TRY_MS, error); });
+}
+
 TEST(NetDuel, AHostRefusesAnotherVersionAndStrayPacketsAndPlaysOnWhenTheOpponentLeaves) {
   const std::string host_dir = make_game_dir();
   const uint16_t port = free_udp_port();
-  background_game host(host_dir, script_to_main_menu() + at(MAIN_MENU_TIME + 2000, "end"),
-                       "--host " + address(port));
+  background_game host(host_dir, host_at_the_main_menu(), "--host " + address(port));
   std::string error;
   {
     net_link old_game;
-    ASSERT_TRUE(wait_for(CONNECT_DEADLINE_MS, [&] {
-      return old_game.connect("127.0.0.1", port, 500, error);
-    })) << error;
+    ASSERT_TRUE(connect_once_it_listens(old_game, port, error)) << error;
     old_game.send(0, encode_net_message(hello_of("0.9.9")));
     net_message answer;
     ASSERT_TRUE(next_message(old_game, answer)) << read_file(host_dir + "/stderr.txt");
@@ -310,13 +320,10 @@ TEST(NetDuel, AnOpponentThatAnswersTheLinkButSendsNoControlsEndsTheMatch) {
   constexpr unsigned MUTE_MS = 60000;
   const std::string host_dir = make_game_dir();
   const uint16_t port = free_udp_port();
-  background_game host(host_dir, script_to_main_menu() + at(MAIN_MENU_TIME + 2000, "end"),
-                       "--host " + address(port));
+  background_game host(host_dir, host_at_the_main_menu(), "--host " + address(port));
   std::string error;
   net_link opponent;
-  ASSERT_TRUE(wait_for(CONNECT_DEADLINE_MS, [&] {
-    return opponent.connect("127.0.0.1", port, 500, error);
-  })) << error;
+  ASSERT_TRUE(connect_once_it_listens(opponent, port, error)) << error;
   opponent.send(0, encode_net_message(hello_of(GAME_VERSION)));
   net_message answer;
   ASSERT_TRUE(next_message(opponent, answer));
