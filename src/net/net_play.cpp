@@ -419,8 +419,9 @@ bool wait_until(const std::function<bool()> &ready, const char *marker, bool pat
     held = true;
   }
   if (held) platform_end_hold();
-  waited_ms += real_ms() - began;
-  if (!patience) longest_wait_ms = std::max(longest_wait_ms, real_ms() - began);
+  const uint64_t waited = real_ms() - began;
+  waited_ms += waited;
+  if (!patience) longest_wait_ms = std::max(longest_wait_ms, waited);
   return ready();
 }
 
