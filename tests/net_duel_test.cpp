@@ -324,11 +324,12 @@ TEST(NetDuel, AnOpponentThatAnswersTheLinkButSendsNoControlsEndsTheMatch) {
   std::string error;
   net_link opponent;
   ASSERT_TRUE(connect_once_it_listens(opponent, port, error)) << error;
+  // The host counts its minute from the hello's arrival, which follows this.
+  const auto hello_sent = std::chrono::steady_clock::now();
   opponent.send(0, encode_net_message(hello_of(GAME_VERSION)));
   net_message answer;
   ASSERT_TRUE(next_message(opponent, answer));
   ASSERT_EQ(answer.kind, net_kind::welcome);
-  const auto welcomed = std::chrono::steady_clock::now();
   bool told = false;  // the host's bye for a stalled side (a quit's follows)
   auto hear = [&] {
     opponent.service(10, [&](const net_event &event) {
@@ -342,7 +343,7 @@ TEST(NetDuel, AnOpponentThatAnswersTheLinkButSendsNoControlsEndsTheMatch) {
   };
   wait_for(GAME_DEADLINE_MS, [&] { return hear() || !host.running(); });
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - welcomed);
+      std::chrono::steady_clock::now() - hello_sent);
   wait_for(CONNECT_DEADLINE_MS, hear);  // a host that ended at once said it before
   EXPECT_TRUE(told) << "a bye for a stalled side";
   EXPECT_GE(took.count(), MUTE_MS);
