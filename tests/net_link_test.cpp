@@ -325,6 +325,40 @@ TEST(NetLink, AMessageALineHoldsUpLongerThanTheTimeoutArrivesWhileBothSidesAnswe
   EXPECT_GT(relay.dropped(), 0u) << "the line held the message up";
 }
 
+TEST(NetLink, AHostThatLeavesWaitsForItsLastWordsToEveryClientWhileTheyAnswer) {
+  // One client's line loses every long datagram for longer than a silent
+  // side is given; the other's is clear. The host leaves both at once: the
+  // clear one is let go as soon as its message arrived, and the other once
+  // the line lets its message through, since its beats and answers pass.
+  constexpr unsigned CUT_MS = NET_PEER_TIMEOUT_MS + 1000;
+  constexpr size_t SHORT = 200;
+  const std::string message(1000, 'm');
+  net_link host, held_client, clear_client;
+  seen host_saw, held_saw, clear_saw;
+  listen_on_loopback(host);
+  udp_relay relay(host.port(), udp_relay_line{0, 0, 1, 0, CUT_MS, SHORT});
+  const int held_peer = connect_client(host, host_saw, held_client, relay.port());
+  const int clear_peer = connect_client(host, host_saw, clear_client, host.port());
+  ASSERT_GE(held_peer, 0);
+  ASSERT_GE(clear_peer, 0);
+  host.send(held_peer, message);
+  host.send(clear_peer, message);
+  std::thread leave([&] { host.disconnect_all(NET_LAST_WORDS_MS); });
+  test_clock::time_point clear_gone{};
+  EXPECT_TRUE(pump({{&held_client, &held_saw}, {&clear_client, &clear_saw}}, [&] {
+    if (!clear_saw.disconnected.empty() && clear_gone == test_clock::time_point{})
+      clear_gone = test_clock::now();
+    return !held_saw.disconnected.empty() && !clear_saw.disconnected.empty();
+  }));
+  const test_clock::time_point held_gone = test_clock::now();
+  leave.join();
+  EXPECT_EQ(held_saw.packets, std::vector<std::string>{message});
+  EXPECT_EQ(clear_saw.packets, std::vector<std::string>{message});
+  EXPECT_LT(clear_gone, held_gone) << "the clear line's client is let go first";
+  EXPECT_GT(relay.dropped(), 0u) << "the line held the message up";
+  EXPECT_FALSE(host.connected(held_peer) || host.connected(clear_peer));
+}
+
 TEST(NetLink, PacketsArriveInOrderThroughALineThatDelaysReordersAndDrops) {
   constexpr size_t PACKETS = 300;
   constexpr udp_relay_line LINE = {150, 0.05, 23};

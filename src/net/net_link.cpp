@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "net_protocol.h"
 #include "regular_file.h"
@@ -59,6 +60,19 @@ struct held_event {
   int peer;
   std::string bytes;
 };
+
+// Whether a message to peer is still queued or waits for its acknowledgement
+// (ENet's lists of outgoing and sent commands, as its public header declares
+// them; beats and ENet's own commands travel on other channels).
+bool messages_in_flight(ENetPeer *peer) {
+  for (ENetList *list : {&peer->outgoingCommands, &peer->sentReliableCommands})
+    for (ENetListIterator node = enet_list_begin(list); node != enet_list_end(list);
+         node = enet_list_next(node))
+      if (reinterpret_cast<const ENetOutgoingCommand *>(node)->command.header.channelID ==
+          MESSAGE_CHANNEL)
+        return true;
+  return false;
+}
 
 struct packet_deleter {
   void operator()(ENetPacket *packet) const { enet_packet_destroy(packet); }
@@ -142,6 +156,42 @@ struct net_link::impl {
       case ENET_EVENT_TYPE_NONE:
         break;
     }
+  }
+
+  // Ends the connections to peers, all at once. With a wait, each is asked
+  // to end only once every message queued for it has arrived; until then the
+  // link is serviced and beats on, so that ENet's timeout gives up only a
+  // peer that acknowledges nothing for NET_PEER_TIMEOUT_MS, and the wait
+  // lasts as long as a held-up message needs while the other side answers.
+  // (A peer asked to end takes no new packets, beats included.) Those still
+  // connected after timeout_ms are cut.
+  void part(const std::vector<ENetPeer *> &peers, unsigned timeout_ms) {
+    if (timeout_ms == 0) {
+      enet_host_flush(host);
+      for (ENetPeer *to : peers) enet_peer_disconnect_now(to, NO_CONNECT_DATA);
+      take_counts();
+      return;
+    }
+    auto all_gone = [&peers] {
+      return std::all_of(peers.begin(), peers.end(), [](const ENetPeer *to) {
+        return to->state == ENET_PEER_STATE_DISCONNECTED;
+      });
+    };
+    const net_clock::time_point deadline = net_clock::now() + std::chrono::milliseconds(timeout_ms);
+    ENetEvent event;
+    while (net_clock::now() < deadline) {
+      for (ENetPeer *to : peers)
+        if (to->state == ENET_PEER_STATE_CONNECTED && !messages_in_flight(to))
+          enet_peer_disconnect_later(to, NO_CONNECT_DATA);
+      if (all_gone()) break;
+      beat();
+      if (enet_host_service(host, &event, SLICE_MS) <= 0) continue;
+      const bool leaving = std::find(peers.begin(), peers.end(), event.peer) != peers.end();
+      if (!(leaving && event.type == ENET_EVENT_TYPE_DISCONNECT)) hold(event);
+    }
+    for (ENetPeer *to : peers)
+      if (to->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(to);
+    take_counts();
   }
 
   // Keeps an event for the next service (during a disconnect's wait).
@@ -264,26 +314,16 @@ void net_link::flush() {
 
 void net_link::disconnect(int peer, unsigned timeout_ms) {
   ENetPeer *to = impl_ ? impl_->peer_at(peer) : nullptr;
-  if (!to || to->state == ENET_PEER_STATE_DISCONNECTED) return;
-  if (timeout_ms == 0) {
-    enet_host_flush(impl_->host);
-    enet_peer_disconnect_now(to, NO_CONNECT_DATA);
-    impl_->take_counts();
-    return;
-  }
-  enet_peer_disconnect_later(to, NO_CONNECT_DATA);
-  net_clock::time_point deadline = net_clock::now() + std::chrono::milliseconds(timeout_ms);
-  ENetEvent event;
-  bool gone = false;
-  while (!gone && net_clock::now() < deadline) {
-    if (enet_host_service(impl_->host, &event, SLICE_MS) <= 0) continue;
-    if (event.peer == to && event.type == ENET_EVENT_TYPE_DISCONNECT)
-      gone = true;
-    else
-      impl_->hold(event);
-  }
-  if (!gone) enet_peer_reset(to);
-  impl_->take_counts();
+  if (to && to->state != ENET_PEER_STATE_DISCONNECTED) impl_->part({to}, timeout_ms);
+}
+
+void net_link::disconnect_all(unsigned timeout_ms) {
+  if (!impl_) return;
+  std::vector<ENetPeer *> peers;
+  for (size_t i = 0; i < impl_->host->peerCount; i++)
+    if (impl_->host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
+      peers.push_back(&impl_->host->peers[i]);
+  impl_->part(peers, timeout_ms);
 }
 
 void net_link::disconnect_later(int peer) {

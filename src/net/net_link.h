@@ -27,6 +27,11 @@ constexpr unsigned NET_BEAT_MS = 250;
 // with a side it waits for (5 s), so that the game, which knows what it
 // waits for, speaks first.
 constexpr unsigned NET_PEER_TIMEOUT_MS = 6000;
+// A side that leaves waits this long at most for its last messages to
+// arrive. The wait lasts while the others answer, since a lossy line may
+// hold the last ones up for seconds of resends; a side that answers nothing
+// is given up after NET_PEER_TIMEOUT_MS.
+constexpr unsigned NET_LAST_WORDS_MS = 20000;
 
 // Splits "HOST" or "HOST:PORT" (a name or an IPv4 address) into the address
 // and the port, default_port when none is given. False, with one line in
@@ -61,11 +66,15 @@ class net_link {
   void send(int peer, const std::string &bytes);
   // Sends everything queued now.
   void flush();
-  // Ends the connection to peer after what is queued has gone (waits up to
-  // timeout_ms, servicing), or at once when timeout_ms is 0. No disconnected
-  // event follows for that peer; what the wait found of the others comes at
-  // the next service.
+  // Ends the connection to peer once what is queued for it has arrived, or
+  // at once when timeout_ms is 0. The wait services the link and lasts while
+  // the peer answers, as a held-up message's resends may need: a peer that
+  // acknowledges nothing for NET_PEER_TIMEOUT_MS is given up, and one still
+  // connected after timeout_ms is cut. No disconnected event follows for
+  // that peer; what the wait found of the others comes at the next service.
   void disconnect(int peer, unsigned timeout_ms);
+  // The same for every peer, all waited for at once.
+  void disconnect_all(unsigned timeout_ms);
   // Ends the connection to peer once what is queued for it has arrived,
   // without waiting here; its disconnected event follows at a service.
   void disconnect_later(int peer);

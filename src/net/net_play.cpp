@@ -38,7 +38,6 @@ constexpr uint64_t MARKER_AFTER_MS = 250;  // a wait this long shows its marker
 constexpr uint64_t WAIT_SLICE_MS = 10;     // one look at the network while waiting
 constexpr unsigned CONNECT_TIMEOUT_MS = 5000;
 constexpr uint64_t WELCOME_TIMEOUT_MS = 5000;
-constexpr unsigned BYE_TIMEOUT_MS = 3000;  // the last words' time to go out, at most
 constexpr uint64_t WATCH_LAG_MS = 2000;    // a watcher's window runs this far behind
 constexpr uint64_t HISTORY_MARK_MS = 100;  // the stream's progress is noted this often
 constexpr uint64_t CATCH_UP_MS = 250;      // a replay further behind skips its sleeps
@@ -808,14 +807,12 @@ void net_finish() {
     send_stream();
     for (int peer = 0; peer < static_cast<int>(NET_MAX_PEERS); peer++)
       if (others[peer].welcomed) send_bye(peer, net_farewell::quit);
-    connection.flush();
-    for (int peer = 0; peer < static_cast<int>(NET_MAX_PEERS); peer++)
-      if (others[peer].welcomed) connection.disconnect(peer, BYE_TIMEOUT_MS);
+    connection.disconnect_all(NET_LAST_WORDS_MS);
   } else if (match_on) {
     if (side == side_kind::opponent) send_input();
     send_bye(HOST_PEER, net_farewell::quit);
     connection.flush();
-    connection.disconnect(HOST_PEER, BYE_TIMEOUT_MS);
+    connection.disconnect(HOST_PEER, NET_LAST_WORDS_MS);
   }
   side = side_kind::none;
 }
