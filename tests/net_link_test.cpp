@@ -297,17 +297,26 @@ TEST(NetLink, ASideThatGoesQuietIsDisconnectedAfterItsTimeout) {
   EXPECT_EQ(p.host.quiet_ms(p.peer), 0u) << "a peer that is gone";
 }
 
-TEST(NetLink, AMessageALineHoldsUpLongerThanTheTimeoutArrivesWhileBothSidesAnswer) {
-  // Every datagram longer than SHORT bytes is lost for longer than a silent
-  // side is given; the beats, short, pass, so neither side counts the other
+// A line that loses every datagram longer than a beat for HELD_UP_MS from
+// its start, while short ones pass. ENet gives a message up, and with it
+// the peer, once its resends, whose waits double, wait longer than
+// NET_PEER_TIMEOUT_MS however the other side answers; so a hold-up a good
+// margin shorter than that always ends in a resend that passes. It is as
+// long as the game's patience with a silent side, and longer than a side
+// that leaves used to wait for its last words.
+constexpr unsigned HELD_UP_MS = NET_PEER_TIMEOUT_MS - 1000;
+constexpr size_t SHORT_BYTES = 200;
+constexpr size_t HELD_MESSAGE_BYTES = 1000;
+constexpr udp_relay_line CUTTING_LINE = {0, 0, 1, 0, HELD_UP_MS, SHORT_BYTES};
+
+TEST(NetLink, AMessageALineHoldsUpForSecondsArrivesWhileBothSidesStayHeard) {
+  // The beats, short, pass, so neither side grows quiet or counts the other
   // gone, and the message's resends go on until one passes.
-  constexpr unsigned CUT_MS = NET_PEER_TIMEOUT_MS + 1000;
-  constexpr size_t SHORT = 200;
-  const std::string message(1000, 'm');
+  const std::string message(HELD_MESSAGE_BYTES, 'm');
   net_link host, client;
   seen host_saw, client_saw;
   listen_on_loopback(host);
-  udp_relay relay(host.port(), udp_relay_line{0, 0, 1, 0, CUT_MS, SHORT});
+  udp_relay relay(host.port(), CUTTING_LINE);
   const int peer = connect_client(host, host_saw, client, relay.port());
   ASSERT_GE(peer, 0);
   client.send(0, message);
@@ -326,17 +335,15 @@ TEST(NetLink, AMessageALineHoldsUpLongerThanTheTimeoutArrivesWhileBothSidesAnswe
 }
 
 TEST(NetLink, AHostThatLeavesWaitsForItsLastWordsToEveryClientWhileTheyAnswer) {
-  // One client's line loses every long datagram for longer than a silent
-  // side is given; the other's is clear. The host leaves both at once: the
-  // clear one is let go as soon as its message arrived, and the other once
-  // the line lets its message through, since its beats and answers pass.
-  constexpr unsigned CUT_MS = NET_PEER_TIMEOUT_MS + 1000;
-  constexpr size_t SHORT = 200;
-  const std::string message(1000, 'm');
+  // One client's line holds long datagrams up; the other's is clear. The
+  // host leaves both at once: the clear one is let go as soon as its
+  // message arrived, and the other once the line lets its message through,
+  // since its beats and answers pass meanwhile.
+  const std::string message(HELD_MESSAGE_BYTES, 'm');
   net_link host, held_client, clear_client;
   seen host_saw, held_saw, clear_saw;
   listen_on_loopback(host);
-  udp_relay relay(host.port(), udp_relay_line{0, 0, 1, 0, CUT_MS, SHORT});
+  udp_relay relay(host.port(), CUTTING_LINE);
   const int held_peer = connect_client(host, host_saw, held_client, relay.port());
   const int clear_peer = connect_client(host, host_saw, clear_client, host.port());
   ASSERT_GE(held_peer, 0);

@@ -62,7 +62,7 @@ TEST(NetWindow, TwoWindowsPlayOneDuelAndTheOpponentPlaysOnWhenTheHostCloses) {
   ASSERT_TRUE(opponent.wait_for(
       [&](const trace_events &t) { return frame_count(t) > frames_before + 100; }));
   host.close();
-  EXPECT_EQ(host.wait_exit(), 0);
+  EXPECT_EQ(host.wait_exit(), 0) << read_file(host.dir() + "/stderr.txt");
   const std::vector<std::string> host_crcs = crcs_of(host.trace());
   // The opponent plays on by itself: its frames go on past the host's.
   ASSERT_TRUE(opponent.wait_for(
@@ -74,7 +74,7 @@ TEST(NetWindow, TwoWindowsPlayOneDuelAndTheOpponentPlaysOnWhenTheHostCloses) {
   const std::string said = read_file(opponent.dir() + "/stderr.txt");
   EXPECT_NE(said.find("the host ended the game; the match is over"), std::string::npos) << said;
   opponent.close();
-  EXPECT_EQ(opponent.wait_exit(), 0);
+  EXPECT_EQ(opponent.wait_exit(), 0) << read_file(opponent.dir() + "/stderr.txt");
 }
 
 }  // namespace
