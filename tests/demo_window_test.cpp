@@ -51,20 +51,24 @@ void play_the_session(window_game &game) {
     return count_plays(t, DAT_ENGINE_SOUND) > 0;
   })) << "level 1";
   const size_t level_from = frame_count(game.trace());
+  // The flight lasts its frames, or ends sooner at "GAME OVER" (a starved
+  // machine's late key releases may fly the ship into harm): its one
+  // picture then stands until a key, and Escape is that key too.
+  auto flown = [&](size_t frames) {
+    return [=](const trace_events &t) {
+      return frame_count(t) > level_from + frames || count_stops(t, DAT_ENGINE_SOUND) >= 3;
+    };
+  };
   game.key_down("Left");
   for (const char *k : {"space", "space", "Up", "space"}) game.tap(k);
-  ASSERT_TRUE(game.wait_for(frames_past(level_from + LEVEL_FRAMES / 2)));
+  ASSERT_TRUE(game.wait_for(flown(LEVEL_FRAMES / 2)));
   game.key_up("Left");
   game.key_down("Right");
   for (const char *k : {"space", "Down", "space"}) game.tap(k);
-  ASSERT_TRUE(game.wait_for(frames_past(level_from + LEVEL_FRAMES)));
+  ASSERT_TRUE(game.wait_for(flown(LEVEL_FRAMES)));
   game.key_up("Right");
-  ASSERT_TRUE(game.tap_until("Escape", [](const trace_events &t) {
-    // Stopped in the main menu, at the level's start and in the main menu again.
-    return count_stops(t, DAT_ENGINE_SOUND) >= 3;
-  })) << "back to the main menu";
-
-  ASSERT_TRUE(game.wait_for(shows(menus[MAIN_AGAIN])));
+  // Escape leaves the level (or "GAME OVER"); the main menu ignores it.
+  ASSERT_TRUE(game.tap_until("Escape", shows(menus[MAIN_AGAIN]))) << "back to the main menu";
   ASSERT_TRUE(game.tap_until("Down", shows(menus[MULTIPLAYER]))) << "\"Mehrspieler\"";
   ASSERT_TRUE(game.tap_until("space", shows(menus[LEVELS]))) << "\"LEVELS\"";
   ASSERT_TRUE(game.tap_until("space", shows(menus[MODE_1]))) << "\"SPIELMODUS\"";

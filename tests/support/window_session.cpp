@@ -324,9 +324,20 @@ bool window_game::wait_for(const std::function<bool(const trace_events &)> &done
   for (;;) {
     bool alive = running();
     if (done(trace())) return true;
-    if (!alive || clock_type::now() > give_up) return false;
+    if (!alive || clock_type::now() > give_up) {
+      tell_trace_end(alive ? "waited in vain" : "the game ended");
+      return false;
+    }
     sleep_ms(POLL_MS);
   }
+}
+
+void window_game::tell_trace_end(const char *why) const {
+  constexpr size_t LINES_TOLD = 12;
+  const std::string text = read_file(dir_ + "/trace.txt");
+  size_t from = text.size(), lines = 0;
+  while (from > 0 && !(text[from - 1] == '\n' && ++lines > LINES_TOLD)) from--;
+  std::fprintf(stderr, "%s; the trace ends:\n%s", why, text.substr(from).c_str());
 }
 
 bool window_game::wait_standing_still(int look_ms, int limit_s) {
@@ -356,7 +367,9 @@ bool window_game::tap_until(const char *key, const std::function<bool(const trac
     if (done(trace())) return true;
     tap(key);
   }
-  return done(trace());
+  if (done(trace())) return true;
+  tell_trace_end(running() ? "tapped in vain" : "the game ended");
+  return false;
 }
 
 void window_game::xdotool(const std::string &arguments) {

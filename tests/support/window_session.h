@@ -115,6 +115,8 @@ class window_game {
   // end within limit_s seconds (it is then killed).
   int wait_exit(int limit_s = 30);
   const std::string &dir() const { return dir_; }
+  // Why a wait failed, and the trace's last lines, on stderr.
+  void tell_trace_end(const char *why) const;
 
  private:
   bool running();
