@@ -280,10 +280,12 @@ TEST(NetLink, APortInUseCannotBeListenedOnTwice) {
 
 TEST(NetLink, ASideThatGoesQuietIsDisconnectedAfterItsTimeout) {
   connected_pair p;
+  // The client is serviced only while it connects, and acknowledges nothing
+  // after: what the host sent meanwhile may wait from before the connect's
+  // end, never from before its start.
+  const test_clock::time_point quiet = test_clock::now();
   p.connect();
   ASSERT_GE(p.peer, 0);
-  // From now on the client is never serviced: it acknowledges nothing.
-  test_clock::time_point quiet = test_clock::now();
   unsigned quietest = 0;  // the longest quiet the host saw before the end
   EXPECT_TRUE(pump({{&p.host, &p.host_saw}}, [&] {
     quietest = std::max(quietest, p.host.quiet_ms(p.peer));
