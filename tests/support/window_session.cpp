@@ -378,12 +378,33 @@ void window_game::xdotool(const std::string &arguments) {
     std::fprintf(stderr, "xdotool %s failed\n", arguments.c_str());
 }
 
-void window_game::key_down(const char *key) {
-  xdotool("keydown --window " + std::to_string(window()) + " " + key);
-}
+void window_game::key_down(const char *key) { send_key(key, true); }
 
-void window_game::key_up(const char *key) {
-  xdotool("keyup --window " + std::to_string(window()) + " " + key);
+void window_game::key_up(const char *key) { send_key(key, false); }
+
+// A key event sent to the window itself, as `xdotool keydown --window`
+// sends it, but stamped with the time: Allegro takes a release that is
+// followed by a press of the same key at the same time for the keyboard's
+// repeat and drops both, and xdotool stamps every event with one time, so
+// a game that falls behind on a busy machine would see a key tapped again
+// and again as one key held.
+void window_game::send_key(const char *key, bool down) {
+  Display *display = x_.connection();
+  XKeyEvent event{};
+  event.type = down ? KeyPress : KeyRelease;
+  event.display = display;
+  event.window = window();
+  event.root = DefaultRootWindow(display);
+  event.subwindow = None;
+  event.time = static_cast<Time>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now().time_since_epoch())
+          .count());
+  event.same_screen = True;
+  event.keycode = XKeysymToKeycode(display, XStringToKeysym(key));
+  if (!event.keycode ||
+      !XSendEvent(display, window(), True, KeyPressMask, reinterpret_cast<XEvent *>(&event)))
+    std::fprintf(stderr, "cannot send %s\n", key);
+  XSync(display, False);
 }
 
 void window_game::focus() { xdotool("windowfocus --sync " + std::to_string(window())); }

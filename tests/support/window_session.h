@@ -122,6 +122,7 @@ class window_game {
   bool running();
   void xdotool(const std::string &arguments);
   void fake_key(const char *key, bool down);
+  void send_key(const char *key, bool down);
 
   const x_server &x_;
   std::string dir_;
